@@ -1,0 +1,365 @@
+#include "tarvok.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <limits>
+#include <new>
+#include <ostream>
+
+namespace {
+
+constexpr int maximizingStart = std::numeric_limits<int>::min();
+constexpr int minimizingStart = std::numeric_limits<int>::max();
+constexpr std::uint64_t largestLeaf = std::numeric_limits<int>::max();
+constexpr std::uint32_t mostChildren = std::numeric_limits<int>::max();
+
+int startValue(int level) {
+  return level % 2 == 0 ? maximizingStart : minimizingStart;
+}
+
+// What a byte does in the tree notation. Both passes over a text read it
+// through this one table, so they cannot disagree about a byte.
+enum class role : unsigned char { skip, digit, minus, comma, close, open };
+
+constexpr std::array<role, 256> makeRoles() {
+  std::array<role, 256> roles{};
+  for (char c = '0'; c <= '9'; ++c) roles[static_cast<unsigned char>(c)] = role::digit;
+  roles['-'] = role::minus;
+  roles[','] = role::comma;
+  roles[')'] = role::close;
+  roles['('] = role::open;
+  return roles;
+}
+constexpr std::array<role, 256> roles = makeRoles();
+
+role roleOf(char c) { return roles[static_cast<unsigned char>(c)]; }
+
+// The first pass: how many children each group will get, in the order the
+// groups open ([0] is the top call's own), so that the second pass can size
+// every child list once. A pending digit run counts only once a "," or ")"
+// completes it; a group counts as soon as it opens, since the end of the
+// text closes it too.
+std::vector<std::uint32_t> countChildren(std::string_view text, int level) {
+  const int mayOpen = maxDepth - std::clamp(level, 0, maxDepth);
+  struct openGroup {
+    std::size_t index;
+    bool pendingDigits;
+  };
+  std::vector<openGroup> open;
+  open.reserve(static_cast<std::size_t>(mayOpen) + 1);
+  open.push_back({0, false});
+  std::vector<std::uint32_t> counts(1, 0);
+  auto countOne = [&counts](std::size_t index) {
+    if (counts[index] == mostChildren) {
+      throw std::length_error("a group holds more than 2147483647 children");
+    }
+    ++counts[index];
+  };
+  for (char c : text) {
+    switch (roleOf(c)) {
+      case role::digit:
+        open.back().pendingDigits = true;
+        break;
+      case role::comma:
+        if (open.back().pendingDigits) {
+          countOne(open.back().index);
+          open.back().pendingDigits = false;
+        }
+        break;
+      case role::close:
+        if (open.back().pendingDigits) countOne(open.back().index);
+        open.pop_back();
+        if (open.empty()) {
+          counts.shrink_to_fit();
+          return counts;
+        }
+        break;
+      case role::open:
+        if (open.size() > static_cast<std::size_t>(mayOpen)) {
+          throw nestingTooDeep("groups nest deeper than " +
+                               std::to_string(maxDepth) +
+                               " levels, the most a tree may have");
+        }
+        countOne(open.back().index);
+        open.push_back({counts.size(), false});
+        counts.push_back(0);
+        break;
+      case role::minus:
+      case role::skip:
+        break;
+    }
+  }
+  counts.shrink_to_fit();
+  return counts;
+}
+
+// The number of the digit run that began at `from` and ends just before
+// `to`, as the message for a leaf out of range shows it: without leading
+// zeros, and cut short with its length added when very long. Digits inside
+// nested groups belong to those groups and are left out.
+std::string describeRun(const char* from, const char* to, bool negative) {
+  constexpr std::size_t shown = 24;
+  std::string digits;
+  std::size_t count = 0;
+  int depth = 0;
+  for (const char* p = from; p != to; ++p) {
+    switch (roleOf(*p)) {
+      case role::open:
+        ++depth;
+        break;
+      case role::close:
+        --depth;
+        break;
+      case role::digit:
+        if (depth == 0 && (count > 0 || *p != '0')) {
+          if (digits.size() < shown) digits += *p;
+          ++count;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  std::string out = negative ? "-" + digits : digits;
+  if (count > shown) out += "... (" + std::to_string(count) + " digits)";
+  return out;
+}
+
+// The second pass: builds the positions, reading each group by a recursive
+// call, with every child list reserved at the size the first pass found.
+class builder {
+ public:
+  explicit builder(const std::vector<std::uint32_t>& counts)
+      : nextCount(counts.data()) {}
+
+  // Reads [p, end) into `into` at `level` up to the ")" that closes it;
+  // returns the address just past that ")", or `end`.
+  const char* readGroup(const char* p, const char* end, node& into,
+                        int level) {
+    into.reserveChildren(into.getChildCount() + *nextCount++);
+    std::uint64_t number = 0;  // saturates just above largestLeaf
+    const char* runStart = nullptr;
+    bool negative = false;
+    while (p != end) {
+      const char c = *p++;
+      switch (roleOf(c)) {
+        case role::digit:
+          if (runStart == nullptr) runStart = p - 1;
+          number = std::min(number * 10 + static_cast<unsigned>(c - '0'),
+                            largestLeaf + 1);
+          break;
+        case role::minus:
+          negative = true;
+          break;
+        case role::comma:
+          if (runStart != nullptr) {
+            addLeaf(into, level, number, negative, runStart, p - 1);
+            number = 0;
+            runStart = nullptr;
+            negative = false;
+          }
+          break;
+        case role::close:
+          if (runStart != nullptr) {
+            addLeaf(into, level, number, negative, runStart, p - 1);
+          }
+          return p;
+        case role::open:
+          // Nothing else is appended to `into` while the group is read, so
+          // appending its inner position first keeps the order of children
+          // and lets the group be read in place.
+          p = readGroup(p, end, addInner(into, level), level + 1);
+          break;
+        case role::skip:
+          break;
+      }
+    }
+    return p;
+  }
+
+ private:
+  // Kept out of line, as is addInner, so that readGroup, which recurses
+  // once per level of nesting, has a small frame.
+  [[gnu::noinline]] static void addLeaf(node& into, int level,
+                                        std::uint64_t number, bool negative,
+                                        const char* runStart,
+                                        const char* runEnd) {
+    if (number > largestLeaf) {
+      throw std::out_of_range(
+          "leaf " + describeRun(runStart, runEnd, negative) +
+          " is out of range: leaves run from -2147483647 to 2147483647");
+    }
+    const int magnitude = static_cast<int>(number);
+    node leaf;
+    leaf.setLevel(level);
+    leaf.setValue(negative ? -magnitude : magnitude);
+    leaf.setParent(&into);
+    into.addChild(std::move(leaf));
+  }
+
+  [[gnu::noinline]] static node& addInner(node& into, int level) {
+    node inner;
+    inner.setLevel(level);
+    inner.setValue(startValue(level));
+    inner.setParent(&into);
+    into.addChild(std::move(inner));
+    return *into.getChildAt(static_cast<int>(into.getChildCount() - 1));
+  }
+
+  const std::uint32_t* nextCount;
+};
+
+// Reads the data file whole into `text`; false if it cannot be opened or a
+// read fails, a directory included. Its newline bytes stay in: the
+// notation skips them, so they join the lines with nothing between them,
+// as long as the caller takes the dropped first byte from the first line
+// that is not empty.
+bool readDataFile(std::string& text) {
+  const int fd = ::open(dataFileName, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::size_t size = 0;
+  text.resize(1 << 16);
+  for (;;) {
+    if (size == text.size()) text.resize(text.size() * 2);
+    const ssize_t got = ::read(fd, &text[size], text.size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  text.resize(size);
+  return true;
+}
+
+constexpr const char* usage =
+    "usage: tarvok      read a tree from standard input\n"
+    "       tarvok -f  read the tree from tarvok_data.txt\n";
+
+// `arg` for a message, bytes outside printable ASCII shown as \xHH.
+std::string quoted(const std::string& arg) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out = "'";
+  for (unsigned char c : arg) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out + "'";
+}
+
+int runUnguarded(const std::vector<std::string>& args, std::istream& in,
+                 std::ostream& out, std::ostream& err) {
+  std::string text;
+  std::size_t first = 0;  // where the byte to drop stands in `text`
+  if (args.size() <= 1) {
+    out << "Please input a tree: " << std::flush;
+    if (!out) {
+      err << "tarvok: cannot write to standard output\n";
+      return 1;
+    }
+    in >> text;
+    if (text.empty()) {
+      err << "tarvok: no tree given on standard input\n";
+      return 1;
+    }
+  } else if (args[1].compare(0, 2, "-f") == 0) {
+    if (!readDataFile(text)) {
+      err << "File not found, or could not be opened.\n";
+      return 1;
+    }
+    first = text.find_first_not_of('\n');
+    if (first == std::string::npos) {
+      err << "tarvok: " << dataFileName << " holds no tree\n";
+      return 1;
+    }
+  } else if (args[1] == "-h" || args[1] == "--help") {
+    out << usage << std::flush;
+    if (!out) {
+      err << "tarvok: cannot write to standard output\n";
+      return 1;
+    }
+    return 0;
+  } else {
+    err << "tarvok: unknown argument " << quoted(args[1]) << '\n' << usage;
+    return 2;
+  }
+
+  node root;
+  root.setLevel(0);
+  root.setValue(maximizingStart);
+  // The first byte is taken as the root's "(" and dropped unexamined.
+  const std::string_view inside = std::string_view(text).substr(first + 1);
+  root = makeTree(inside, root, 1).first;
+  linkParents(&root);
+  minmax(&root);
+
+  out << root.getValue() << '\n' << std::flush;
+  if (!out) {
+    err << "tarvok: cannot write to standard output\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
+                                           int level) {
+  const std::vector<std::uint32_t> counts = countChildren(text, level);
+  builder build(counts);
+  const char* rest =
+      build.readGroup(text.data(), text.data() + text.size(), parent, level);
+  return {std::move(parent),
+          text.substr(static_cast<std::size_t>(rest - text.data()))};
+}
+
+void minmax(node* position) {
+  const bool maximizing = position->getLevel() % 2 == 0;
+  int best = position->getValue();
+  const int count = static_cast<int>(position->getChildCount());
+  for (int i = 0; i < count; ++i) {
+    node* child = position->getChildAt(i);
+    minmax(child);
+    const int value = child->getValue();
+    if (maximizing ? best < value : best > value) best = value;
+  }
+  position->setValue(best);
+}
+
+void linkParents(node* root) {
+  const int count = static_cast<int>(root->getChildCount());
+  for (int i = 0; i < count; ++i) {
+    node* child = root->getChildAt(i);
+    child->setParent(root);
+    linkParents(child);
+  }
+}
+
+int run(const std::vector<std::string>& args, std::istream& in,
+        std::ostream& out, std::ostream& err) {
+  try {
+    return runUnguarded(args, in, out, err);
+  } catch (const std::bad_alloc&) {
+    err << "tarvok: out of memory\n";
+  } catch (const std::exception& e) {
+    // A leaf out of range, groups nested too deep: makeTree's what() says
+    // which.
+    err << "tarvok: " << e.what() << '\n';
+  }
+  return 1;
+}

@@ -1,0 +1,92 @@
+// The tree notation reader, the minimax evaluator and the program's driver.
+// A tree text such as "((3,5),(2,9))" becomes a tree of `node` positions,
+// minmax gives every position its value, and run prints the root's.
+#ifndef TARVOK_TARVOK_H_
+#define TARVOK_TARVOK_H_
+
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "node.h"
+
+// How deeply groups may nest in a tree text, the root's own group counted:
+// "(((5)))" nests 3 deep. Copying, destroying and evaluating a tree recurse
+// once per level, so this bound is what keeps them within the call stack.
+constexpr int maxDepth = 10000;
+
+// The data file that `-f` reads, in the current working directory.
+constexpr const char* dataFileName = "tarvok_data.txt";
+
+// Thrown by makeTree for a text whose groups nest deeper than maxDepth.
+class nestingTooDeep : public std::length_error {
+ public:
+  using std::length_error::length_error;
+};
+
+// makeTree()
+//
+// Reads the positions directly below `parent` from `text`, which begins just
+// inside parent's group. Positions made here get `level`; each nested group
+// is read at `level + 1` and its inner position starts with the smallest
+// 32-bit integer on an even level, the largest on an odd one.
+//
+// The notation: digits make a leaf, completed by the next "," or ")"; a "-"
+// anywhere before that completion makes it negative; "(" opens a group and
+// ")" closes the current one; every other byte is skipped. Digits standing
+// before a group join the digits after it, and their leaf follows the group.
+//
+// Returns `parent` with those positions appended, plus the rest of `text`
+// after the ")" that closes the group, or an empty view if the text runs out
+// first (which closes every open group and drops pending digits). The view
+// points into `text`. Parent links of the new positions are not final: see
+// linkParents.
+//
+// Never rejects text for its bytes. Throws std::out_of_range, whose what()
+// names the number, for a digit run above 2147483647; nestingTooDeep when the
+// groups opened would nest deeper than maxDepth, counting `level` as the
+// depth already reached (the driver's level 1 stands for the root's group);
+// std::length_error for a group of more than 2147483647 children. No part of
+// the tree survives a throw. Time and memory are linear in the bytes read,
+// and every child list is sized exactly to its children.
+std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
+                                           int level);
+
+// minmax()
+//
+// Gives `*position` and every position below it its minimax value, in place:
+// a position on an even level takes the largest of its own value and its
+// children's, one on an odd level the smallest; ties keep the earlier value.
+// A childless position keeps its value. Visits every position once, depth
+// first in list order. REQUIRES: `position` is not null.
+void minmax(node* position);
+
+// linkParents()
+//
+// Points the parent link of every position below `*root` at the position
+// whose child list holds it. `root`'s own link is left as it is.
+void linkParents(node* root);
+
+// run()
+//
+// One whole run. `args` is the command line, program name included. With no
+// further argument, writes the prompt "Please input a tree: " to `out` and
+// takes one word from `in`; with a first argument starting "-f", reads the
+// data file, its lines joined with nothing between them. "-h" and "--help"
+// write the usage to `out`. Then drops the text's first byte unexamined,
+// reads the rest as the root's group, evaluates, and writes the root's value
+// and a newline to `out`.
+//
+// Returns 0 after a result (or the usage asked for), 1 when there is no tree
+// text, the data file cannot be read, the text is rejected (a leaf out of
+// range, groups nested too deep), memory runs out, or `out` cannot be
+// written; 2 for any other first argument. Each failure writes one message
+// to `err`: "File not found, or could not be opened." for the data file,
+// else a line starting "tarvok: " (the usage for a bad first argument).
+int run(const std::vector<std::string>& args, std::istream& in,
+        std::ostream& out, std::ostream& err);
+
+#endif  // TARVOK_TARVOK_H_

@@ -1,0 +1,215 @@
+#include "node.h"
+
+#include <climits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+node leaf(int value) {
+  node n;
+  n.setValue(value);
+  return n;
+}
+
+// root -> a -> b -> c (a chain three levels down), with a second child 7.
+node chain() {
+  node c = leaf(3);
+  node b = leaf(2);
+  b.addChild(c);
+  node a = leaf(1);
+  a.addChild(b);
+  node root = leaf(0);
+  root.addChild(a);
+  root.addChild(leaf(7));
+  return root;
+}
+
+int deepValue(node& root) {
+  return root.getChildAt(0)->getChildAt(0)->getChildAt(0)->getValue();
+}
+
+TEST(node, StartsEmptyWithTheDocumentedFields) {
+  node n;
+  EXPECT_EQ(nullptr, n.getParent());
+  EXPECT_EQ(0, n.getLevel());
+  EXPECT_EQ(0, n.getValue());
+  EXPECT_TRUE(n.getChildren().empty());
+  EXPECT_EQ(0u, n.getChildCount());
+  EXPECT_EQ(INT_MIN, n.getAlpha());
+  EXPECT_EQ(INT_MAX, n.getBeta());
+}
+
+TEST(node, StoresTheExtremesExactly) {
+  node n;
+  for (int v : {INT_MIN, INT_MAX}) {
+    n.setValue(v);
+    n.setLevel(v);
+    EXPECT_EQ(v, n.getValue());
+    EXPECT_EQ(v, n.getLevel());
+  }
+}
+
+TEST(node, GetChildAtRejectsEveryIndexOutsideTheList) {
+  node empty;
+  EXPECT_THROW(empty.getChildAt(0), std::out_of_range);
+  node n;
+  n.addChild(leaf(10));
+  n.addChild(leaf(20));
+  n.addChild(leaf(30));
+  for (int index : {-1, 3, 4, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(index);
+    EXPECT_THROW(n.getChildAt(index), std::out_of_range);
+  }
+  EXPECT_EQ(30, n.getChildAt(2)->getValue());
+}
+
+TEST(node, KeepsChildrenInTheOrderOfTheAppends) {
+  node n;
+  for (int v : {5, -1, 5, 2}) n.addChild(leaf(v));
+  std::vector<int> fromList;
+  for (node child : n.getChildren()) fromList.push_back(child.getValue());
+  EXPECT_EQ((std::vector<int>{5, -1, 5, 2}), fromList);
+  EXPECT_EQ(4u, n.getChildCount());
+  EXPECT_EQ(-1, n.getChildAt(1)->getValue());
+}
+
+TEST(node, AddChildStoresACopyOfItsOwn) {
+  node parent;
+  node child = leaf(1);
+  parent.addChild(child);
+  child.setValue(2);
+  child.addChild(leaf(3));
+  EXPECT_EQ(1, parent.getChildAt(0)->getValue());
+  EXPECT_EQ(0u, parent.getChildAt(0)->getChildCount());
+
+  parent.getChildAt(0)->setValue(4);
+  EXPECT_EQ(2, child.getValue());
+}
+
+TEST(node, GetChildrenIsACopyButGetChildAtIsTheStoredChild) {
+  node parent;
+  parent.addChild(leaf(1));
+  std::vector<node> copy = parent.getChildren();
+  copy[0].setValue(9);
+  EXPECT_EQ(1, parent.getChildAt(0)->getValue());
+
+  parent.getChildAt(0)->setValue(5);
+  EXPECT_EQ(5, parent.getChildren()[0].getValue());
+}
+
+TEST(node, AppendedToItselfStoresASnapshot) {
+  node n = leaf(1);
+  n.addChild(leaf(2));
+  n.addChild(n);
+  ASSERT_EQ(2u, n.getChildCount());
+  node* snapshot = n.getChildAt(1);
+  EXPECT_EQ(1, snapshot->getValue());
+  ASSERT_EQ(1u, snapshot->getChildCount());
+  EXPECT_EQ(2, snapshot->getChildAt(0)->getValue());
+}
+
+TEST(node, ReserveChildrenKeepsChildAddressesAcrossAppends) {
+  node n;
+  n.addChild(leaf(1));
+  n.reserveChildren(3);
+  node* first = n.getChildAt(0);
+  n.addChild(leaf(2));
+  n.addChild(leaf(3));
+  EXPECT_EQ(first, n.getChildAt(0));
+  n.reserveChildren(0);  // below the count: nothing changes
+  EXPECT_EQ(3u, n.getChildCount());
+  EXPECT_EQ(1, first->getValue());
+}
+
+TEST(node, ValueSemantics) {
+  node source = chain();
+
+  // A copy is independent three levels down, both ways.
+  node copy = source;
+  copy.getChildAt(0)->getChildAt(0)->getChildAt(0)->setValue(30);
+  EXPECT_EQ(3, deepValue(source));
+  source.getChildAt(0)->getChildAt(0)->getChildAt(0)->setValue(31);
+  EXPECT_EQ(30, deepValue(copy));
+
+  // Copy assignment replaces the whole subtree.
+  node assigned = leaf(99);
+  assigned.addChild(leaf(98));
+  assigned = source;
+  EXPECT_EQ(2u, assigned.getChildCount());
+  EXPECT_EQ(31, deepValue(assigned));
+
+  // Self-assignment changes nothing.
+  node& alias = assigned;
+  assigned = alias;
+  EXPECT_EQ(2u, assigned.getChildCount());
+  EXPECT_EQ(31, deepValue(assigned));
+
+  // A move takes the children and leaves the source without any; the
+  // source's other fields stay.
+  node parentMark;
+  source.setParent(&parentMark);
+  source.setLevel(4);
+  node moved = std::move(source);
+  EXPECT_EQ(2u, moved.getChildCount());
+  EXPECT_EQ(31, deepValue(moved));
+  EXPECT_EQ(0u, source.getChildCount());  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(&parentMark, source.getParent());
+  EXPECT_EQ(4, source.getLevel());
+  EXPECT_EQ(&parentMark, moved.getParent());
+
+  node target = leaf(5);
+  target.addChild(leaf(6));
+  target = std::move(moved);
+  EXPECT_EQ(2u, target.getChildCount());
+  EXPECT_EQ(1, target.getChildAt(0)->getValue());
+}
+
+TEST(node, CopiesCarryParentAlphaAndBetaUnchanged) {
+  node holder;
+  node n = chain();
+  n.setParent(&holder);
+  node copy = n;
+  node assigned;
+  assigned = n;
+  node moved = std::move(copy);
+  for (node* each : {&n, &assigned, &moved}) {
+    EXPECT_EQ(&holder, each->getParent());
+    EXPECT_EQ(INT_MIN, each->getAlpha());
+    EXPECT_EQ(INT_MAX, each->getBeta());
+    EXPECT_EQ(INT_MIN, each->getChildAt(0)->getAlpha());
+    EXPECT_EQ(INT_MAX, each->getChildAt(0)->getBeta());
+  }
+}
+
+TEST(node, AppendedChildKeepsTheParentLinkItHad) {
+  node elsewhere;
+  node child = leaf(1);
+  child.setParent(&elsewhere);
+  node parent;
+  parent.addChild(child);
+  EXPECT_EQ(&elsewhere, parent.getChildAt(0)->getParent());
+  EXPECT_EQ(nullptr, parent.getParent());
+}
+
+TEST(node, ConstructorFromAnAddressCopiesTheNode) {
+  node grandparent;
+  node source = chain();
+  source.setParent(&grandparent);
+  source.setLevel(6);
+  node made(&source);
+  EXPECT_EQ(&grandparent, made.getParent());  // the source's link, not &source
+  EXPECT_EQ(6, made.getLevel());
+  EXPECT_EQ(0, made.getValue());
+  EXPECT_EQ(INT_MIN, made.getAlpha());
+  EXPECT_EQ(INT_MAX, made.getBeta());
+  EXPECT_EQ(3, deepValue(made));
+  made.getChildAt(0)->getChildAt(0)->getChildAt(0)->setValue(8);
+  EXPECT_EQ(3, deepValue(source));
+}
+
+}  // namespace
