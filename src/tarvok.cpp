@@ -1,6 +1,7 @@
 #include "tarvok.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -224,8 +225,15 @@ class builder {
 bool readDataFile(std::string& text) {
   const int fd = ::open(dataFileName, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  // Sized from the file, one byte over so that a single read can meet the
+  // end; a file that grows, or reports no size (a pipe), grows the buffer.
+  struct stat status;
+  const std::size_t expected =
+      ::fstat(fd, &status) == 0 && status.st_size > 0
+          ? static_cast<std::size_t>(status.st_size) + 1
+          : std::size_t{1} << 16;
+  text.resize(expected);
   std::size_t size = 0;
-  text.resize(1 << 16);
   for (;;) {
     if (size == text.size()) text.resize(text.size() * 2);
     const ssize_t got = ::read(fd, &text[size], text.size() - size);

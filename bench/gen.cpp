@@ -1,0 +1,125 @@
+// Writes a tree text of a given shape and about a given size to standard
+// output, for the benchmarks:
+//
+//   tarvok_gen SHAPE BYTES [SEED]
+//
+//   flat      one root with very many leaves
+//   balanced  every inner position has 2 to 8 children, leaves all at one depth
+//   random    mixed fan-out and depth, ragged
+//   deep      chains nested to the depth limit, side by side under the root
+//
+// Leaf values are spread over the whole range a leaf may have, -2147483647
+// to 2147483647, with some short ones mixed in.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tarvok.h"
+
+namespace {
+
+class writer {
+ public:
+  explicit writer(std::uint64_t seed) : random(seed) {}
+  ~writer() { flush(); }
+
+  void put(char c) {
+    buffer += c;
+    if (buffer.size() >= (1 << 20)) flush();
+  }
+  void leaf() {
+    static std::uniform_int_distribution<int> any(-2147483647, 2147483647);
+    static std::uniform_int_distribution<int> small(-999, 999);
+    const int v = coin(4) ? small(random) : any(random);
+    buffer += std::to_string(v);
+  }
+  bool coin(int oneIn) { return std::uniform_int_distribution<int>(1, oneIn)(random) == 1; }
+  int between(int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  }
+  std::uint64_t written() const { return flushed + buffer.size(); }
+
+ private:
+  void flush() {
+    std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+    flushed += buffer.size();
+    buffer.clear();
+  }
+
+  std::mt19937_64 random;
+  std::string buffer;
+  std::uint64_t flushed = 0;
+};
+
+constexpr std::uint64_t leafBytes = 12;  // about a leaf and its comma
+
+// Writes a subtree that ends at about byte `endAt` of the output. `even`
+// shares the bytes evenly among 2 to 8 children; otherwise among 1 to 12
+// unevenly, with a chance at every level of a leaf instead, for a ragged
+// tree. `depth` counts the groups already open.
+void subtree(writer& out, std::uint64_t endAt, bool even, int depth) {
+  const std::uint64_t from = out.written();
+  if (endAt <= from + leafBytes || depth >= maxDepth - 1 ||
+      (!even && depth > 1 && out.coin(8))) {
+    out.leaf();
+    return;
+  }
+  const int children = even ? out.between(2, 8) : out.between(1, 12);
+  std::vector<std::uint64_t> weights;
+  std::uint64_t total = 0;
+  for (int i = 0; i < children; ++i) {
+    weights.push_back(even ? 1 : static_cast<std::uint64_t>(out.between(1, 30)));
+    total += weights.back();
+  }
+  out.put('(');
+  std::uint64_t sum = 0;
+  for (int i = 0; i < children; ++i) {
+    if (i != 0) out.put(',');
+    sum += weights[static_cast<std::size_t>(i)];
+    subtree(out, from + (endAt - from) * sum / total, even, depth + 1);
+  }
+  out.put(')');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: tarvok_gen flat|balanced|random|deep BYTES [SEED]\n");
+    return 2;
+  }
+  const std::string_view shape = argv[1];
+  const std::uint64_t size = std::strtoull(argv[2], nullptr, 10);
+  writer out(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1);
+
+  out.put('(');
+  bool first = true;
+  while (out.written() + 1 < size) {
+    if (!first) out.put(',');
+    first = false;
+    if (shape == "flat") {
+      out.leaf();
+    } else if (shape == "balanced") {
+      // One balanced tree of the whole size.
+      subtree(out, size - 1, true, 1);
+    } else if (shape == "random") {
+      subtree(out, std::min<std::uint64_t>(size - 1, out.written() + (1 << 22)),
+              false, 1);
+    } else if (shape == "deep") {
+      // The root's group and maxDepth - 1 more: exactly the limit.
+      for (int i = 1; i < maxDepth; ++i) out.put('(');
+      out.leaf();
+      for (int i = 1; i < maxDepth; ++i) out.put(')');
+    } else {
+      std::fprintf(stderr, "tarvok_gen: unknown shape '%s'\n", argv[1]);
+      return 2;
+    }
+  }
+  out.put(')');
+  out.put('\n');
+  return 0;
+}
