@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <iostream>
 #include <istream>
 #include <limits>
 #include <new>
@@ -324,6 +325,15 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
   return 0;
 }
 
+void dumpTree(node* position) {
+  std::cout << position->getValue() << ' ' << position->getLevel() << ' ';
+  const int count = static_cast<int>(position->getChildCount());
+  if (count == 0) return;
+  std::cout << "\n|\n";
+  for (int i = 0; i < count; ++i) dumpTree(position->getChildAt(i));
+  std::cout << std::endl;
+}
+
 }  // namespace
 
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
@@ -357,6 +367,8 @@ void linkParents(node* root) {
     linkParents(child);
   }
 }
+
+void printTree(node n) { dumpTree(&n); }
 
 int run(const std::vector<std::string>& args, std::istream& in,
         std::ostream& out, std::ostream& err) {

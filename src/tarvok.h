@@ -1,4 +1,5 @@
-// The tree notation reader, the minimax evaluator and the program's driver.
+// The tree notation reader, the minimax evaluator, the tree dump and the
+// program's driver.
 // A tree text such as "((3,5),(2,9))" becomes a tree of `node` positions,
 // minmax gives every position its value, and run prints the root's.
 #ifndef TARVOK_TARVOK_H_
@@ -69,6 +70,17 @@ void minmax(node* position);
 // Points the parent link of every position below `*root` at the position
 // whose child list holds it. `root`'s own link is left as it is.
 void linkParents(node* root);
+
+// printTree()
+//
+// Writes `n` and everything below it to std::cout, depth first in list
+// order, for diagnosis. Each position is its value, a space, its level and a
+// space; a position with children is followed by "\n|\n", then its
+// children, then a line end and a flush. A childless position writes no line
+// end and does not flush. The caller's tree is never changed (it arrives by
+// value); beyond that copy the walk copies nothing, so its cost is linear in
+// the size of the subtree.
+void printTree(node n);
 
 // run()
 //

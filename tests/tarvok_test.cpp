@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tree_helpers.h"
+
 namespace {
 
 // Positions below `n`: "[...]" for a position with children, else its value
@@ -37,19 +39,6 @@ std::string shape(node n) {
   return out;
 }
 
-// Every value in the tree, pre-order: "3[3[3 5] 2[2 9]]".
-std::string values(node* n) {
-  std::string out = std::to_string(n->getValue());
-  const int count = static_cast<int>(n->getChildCount());
-  if (count == 0) return out;
-  out += '[';
-  for (int i = 0; i < count; ++i) {
-    if (i != 0) out += ' ';
-    out += values(n->getChildAt(i));
-  }
-  return out + ']';
-}
-
 // Checks what the parser promises of every position below `n`: one level
 // more than its parent, and, for an inner position, the start value of its
 // level. (A childless inner position cannot be told from a leaf here.)
@@ -64,29 +53,6 @@ void expectLevelsAndStartValues(node* n) {
     }
     expectLevelsAndStartValues(child);
   }
-}
-
-node emptyRoot() {
-  node root;
-  root.setLevel(0);
-  root.setValue(INT_MIN);
-  return root;
-}
-
-// The driver's parse: the first byte dropped, the rest read at level 1.
-node parseWhole(std::string_view text) {
-  return makeTree(text.substr(1), emptyRoot(), 1).first;
-}
-
-int evaluate(std::string_view text) {
-  node root = parseWhole(text);
-  minmax(&root);
-  return root.getValue();
-}
-
-std::string nested(int depth, std::string_view inside) {
-  return std::string(static_cast<std::size_t>(depth), '(') +
-         std::string(inside) + std::string(static_cast<std::size_t>(depth), ')');
 }
 
 TEST(makeTree, ReadsGroupsAndLeaves) {
