@@ -296,8 +296,13 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       err << "tarvok: " << dataFileName << " holds no tree\n";
       return 1;
     }
-  } else if (args[1] == "-h" || args[1] == "--help") {
-    out << usage << std::flush;
+  } else if (args[1] == "-h" || args[1] == "--help" ||
+             args[1] == "--version") {
+    if (args[1] == "--version") {
+      out << "tarvok " << TARVOK_VERSION << '\n' << std::flush;
+    } else {
+      out << usage << std::flush;
+    }
     if (!out) {
       err << "tarvok: cannot write to standard output\n";
       return 1;

@@ -88,11 +88,11 @@ void printTree(node n);
 // further argument, writes the prompt "Please input a tree: " to `out` and
 // takes one word from `in`; with a first argument starting "-f", reads the
 // data file, its lines joined with nothing between them. "-h" and "--help"
-// write the usage to `out`. Then drops the text's first byte unexamined,
+// write the usage to `out`, "--version" the name and version. Then drops the text's first byte unexamined,
 // reads the rest as the root's group, evaluates, and writes the root's value
 // and a newline to `out`.
 //
-// Returns 0 after a result (or the usage asked for), 1 when there is no tree
+// Returns 0 after a result (or the usage or version asked for), 1 when there is no tree
 // text, the data file cannot be read, the text is rejected (a leaf out of
 // range, groups nested too deep), memory runs out, or `out` cannot be
 // written; 2 for any other first argument. Each failure writes one message

@@ -435,6 +435,14 @@ TEST(run, ReportsEveryFailureOnItsOwnStream) {
        "tarvok: unknown argument '\\x1b[2J\\x0a'\n" + std::string(usageText)},
       {__LINE__, {"tarvok", "-h"}, "(1)", 0, usageText, ""},
       {__LINE__, {"tarvok", "--help"}, "(1)", 0, usageText, ""},
+      {__LINE__, {"tarvok", "--version"}, "(1)", 0,
+       std::string("tarvok ") + TARVOK_VERSION + "\n", ""},
+      {__LINE__, {"tarvok", "--version", "-f"}, "(1)", 0,
+       std::string("tarvok ") + TARVOK_VERSION + "\n", ""},
+      {__LINE__, {"tarvok", "--versions"}, "(1)", 2, "",
+       "tarvok: unknown argument '--versions'\n" + std::string(usageText)},
+      {__LINE__, {"tarvok", "-v"}, "(1)", 2, "",
+       "tarvok: unknown argument '-v'\n" + std::string(usageText)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);
