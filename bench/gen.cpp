@@ -9,7 +9,10 @@
 //   deep      chains nested to the depth limit, side by side under the root
 //
 // Leaf values are spread over the whole range a leaf may have, -2147483647
-// to 2147483647, with some short ones mixed in.
+// to 2147483647, with some short ones mixed in. On standard error it writes
+// "positions P lists L": the positions in the tree, the root included, and
+// the child lists that hold at least one child, from which the benchmark
+// works out the least memory such a tree can take.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +35,7 @@ class writer {
     if (buffer.size() >= (1 << 20)) flush();
   }
   void leaf() {
+    ++positions;
     static std::uniform_int_distribution<int> any(-2147483647, 2147483647);
     static std::uniform_int_distribution<int> small(-999, 999);
     const int v = coin(4) ? small(random) : any(random);
@@ -42,6 +46,15 @@ class writer {
     return std::uniform_int_distribution<int>(low, high)(random);
   }
   std::uint64_t written() const { return flushed + buffer.size(); }
+  // A group that will hold at least one child.
+  void group() {
+    ++positions;
+    ++lists;
+    put('(');
+  }
+
+  std::uint64_t positions = 0;
+  std::uint64_t lists = 0;
 
  private:
   void flush() {
@@ -75,7 +88,7 @@ void subtree(writer& out, std::uint64_t endAt, bool even, int depth) {
     weights.push_back(even ? 1 : static_cast<std::uint64_t>(out.between(1, 30)));
     total += weights.back();
   }
-  out.put('(');
+  out.group();
   std::uint64_t sum = 0;
   for (int i = 0; i < children; ++i) {
     if (i != 0) out.put(',');
@@ -96,7 +109,7 @@ int main(int argc, char** argv) {
   const std::uint64_t size = std::strtoull(argv[2], nullptr, 10);
   writer out(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1);
 
-  out.put('(');
+  out.group();  // the root's
   bool first = true;
   while (out.written() + 1 < size) {
     if (!first) out.put(',');
@@ -111,7 +124,7 @@ int main(int argc, char** argv) {
               false, 1);
     } else if (shape == "deep") {
       // The root's group and maxDepth - 1 more: exactly the limit.
-      for (int i = 1; i < maxDepth; ++i) out.put('(');
+      for (int i = 1; i < maxDepth; ++i) out.group();
       out.leaf();
       for (int i = 1; i < maxDepth; ++i) out.put(')');
     } else {
@@ -121,5 +134,8 @@ int main(int argc, char** argv) {
   }
   out.put(')');
   out.put('\n');
+  std::fprintf(stderr, "positions %llu lists %llu\n",
+               static_cast<unsigned long long>(out.positions),
+               static_cast<unsigned long long>(out.lists));
   return 0;
 }

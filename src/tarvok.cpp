@@ -43,55 +43,71 @@ constexpr std::array<role, 256> roles = makeRoles();
 
 role roleOf(char c) { return roles[static_cast<unsigned char>(c)]; }
 
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Skips the digits from `p` on; returns where they end.
+const char* skipDigits(const char* p, const char* end) {
+  while (p != end && isDigit(*p)) ++p;
+  return p;
+}
+
 // The first pass: how many children each group will get, in the order the
 // groups open ([0] is the top call's own), so that the second pass can size
-// every child list once. A pending digit run counts only once a "," or ")"
+// every child list once. A digit run counts only once a "," or ")"
 // completes it; a group counts as soon as it opens, since the end of the
 // text closes it too.
 std::vector<std::uint32_t> countChildren(std::string_view text, int level) {
-  const int mayOpen = maxDepth - std::clamp(level, 0, maxDepth);
-  struct openGroup {
+  const std::size_t mayOpen =
+      static_cast<std::size_t>(maxDepth - std::clamp(level, 0, maxDepth));
+  // The enclosing groups of the one being read, innermost last.
+  struct enclosing {
     std::size_t index;
     bool pendingDigits;
   };
-  std::vector<openGroup> open;
-  open.reserve(static_cast<std::size_t>(mayOpen) + 1);
-  open.push_back({0, false});
+  std::vector<enclosing> open;
+  open.reserve(mayOpen);
   std::vector<std::uint32_t> counts(1, 0);
-  auto countOne = [&counts](std::size_t index) {
-    if (counts[index] == mostChildren) {
+  std::size_t current = 0;
+  bool pendingDigits = false;
+  auto countOne = [&counts, &current] {
+    if (counts[current] == mostChildren) {
       throw std::length_error("a group holds more than 2147483647 children");
     }
-    ++counts[index];
+    ++counts[current];
   };
-  for (char c : text) {
-    switch (roleOf(c)) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    switch (roleOf(*p++)) {
       case role::digit:
-        open.back().pendingDigits = true;
+        pendingDigits = true;
+        p = skipDigits(p, end);
         break;
       case role::comma:
-        if (open.back().pendingDigits) {
-          countOne(open.back().index);
-          open.back().pendingDigits = false;
-        }
+        if (pendingDigits) countOne();
+        pendingDigits = false;
         break;
       case role::close:
-        if (open.back().pendingDigits) countOne(open.back().index);
-        open.pop_back();
+        if (pendingDigits) countOne();
         if (open.empty()) {
           counts.shrink_to_fit();
           return counts;
         }
+        current = open.back().index;
+        pendingDigits = open.back().pendingDigits;
+        open.pop_back();
         break;
       case role::open:
-        if (open.size() > static_cast<std::size_t>(mayOpen)) {
+        if (open.size() == mayOpen) {
           throw nestingTooDeep("groups nest deeper than " +
                                std::to_string(maxDepth) +
                                " levels, the most a tree may have");
         }
-        countOne(open.back().index);
-        open.push_back({counts.size(), false});
+        countOne();
+        open.push_back({current, pendingDigits});
+        current = counts.size();
         counts.push_back(0);
+        pendingDigits = false;
         break;
       case role::minus:
       case role::skip:
@@ -146,7 +162,7 @@ class builder {
   const char* readGroup(const char* p, const char* end, node& into,
                         int level) {
     into.reserveChildren(into.getChildCount() + *nextCount++);
-    std::uint64_t number = 0;  // saturates just above largestLeaf
+    std::uint64_t number = 0;  // saturated at largestLeaf + 1 between digits
     const char* runStart = nullptr;
     bool negative = false;
     while (p != end) {
@@ -154,8 +170,12 @@ class builder {
       switch (roleOf(c)) {
         case role::digit:
           if (runStart == nullptr) runStart = p - 1;
-          number = std::min(number * 10 + static_cast<unsigned>(c - '0'),
-                            largestLeaf + 1);
+          number = number * 10 + static_cast<unsigned>(c - '0');
+          for (; p != end && isDigit(*p); ++p) {
+            number = std::min(number, largestLeaf + 1) * 10 +
+                     static_cast<unsigned>(*p - '0');
+          }
+          number = std::min(number, largestLeaf + 1);
           break;
         case role::minus:
           negative = true;
@@ -357,7 +377,8 @@ void minmax(node* position) {
   const int count = static_cast<int>(position->getChildCount());
   for (int i = 0; i < count; ++i) {
     node* child = position->getChildAt(i);
-    minmax(child);
+    // A childless position keeps its value: no call needed for a leaf.
+    if (child->getChildCount() != 0) minmax(child);
     const int value = child->getValue();
     if (maximizing ? best < value : best > value) best = value;
   }
@@ -369,7 +390,7 @@ void linkParents(node* root) {
   for (int i = 0; i < count; ++i) {
     node* child = root->getChildAt(i);
     child->setParent(root);
-    linkParents(child);
+    if (child->getChildCount() != 0) linkParents(child);
   }
 }
 

@@ -4,6 +4,14 @@
 
 #include "tarvok.h"
 
+#ifdef TARVOK_JEMALLOC
+// jemalloc reads its options from this symbol when it starts: back the
+// heap, where the tree lives, with transparent huge pages.
+extern "C" {
+const char* malloc_conf = "thp:always,metadata_thp:auto";
+}
+#endif
+
 int main(int argc, char** argv) {
   // Nothing else in the process uses C stdio, and unsynchronized streams
   // read a long word from a pipe in blocks rather than byte by byte.
