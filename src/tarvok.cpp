@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <istream>
 #include <limits>
+#include <memory>
 #include <new>
 #include <ostream>
 
@@ -45,9 +47,71 @@ role roleOf(char c) { return roles[static_cast<unsigned char>(c)]; }
 
 bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
+// Digit runs make up most of a tree text, so both passes take them eight
+// bytes at a time where eight remain: `leadingDigits` finds how many of the
+// bytes are digits, `digitsValue` converts them.
+constexpr std::uint64_t eachByte(unsigned char b) {
+  return 0x0101010101010101u * b;
+}
+
+std::uint64_t loadEight(const char* p) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  return bytes;
+}
+
+// How many of the eight bytes, first byte first, are digits before the
+// first one that is not (0 to 8). A byte is a digit when, less '0', it is
+// at most 9: its high nibble is clear, and stays clear once 6 is added.
+// Adding 6 carries out of a byte only where the high nibble is already
+// set, so a carry can only spoil bytes after the first non-digit.
+int leadingDigits(std::uint64_t bytes) {
+  const std::uint64_t t = bytes ^ eachByte('0');
+  const std::uint64_t notDigit = (t | (t + eachByte(6))) & eachByte(0xf0);
+  return notDigit == 0 ? 8 : __builtin_ctzll(notDigit) / 8;
+}
+
+// The value of the first `count` (1 to 8) bytes, all digits. Shifting the
+// rest out leaves zero bytes, which read as leading zeros; then the digits
+// are paired into 2-digit, 4-digit and 8-digit values by multiplication.
+std::uint64_t digitsValue(std::uint64_t bytes, int count) {
+  std::uint64_t v = (bytes & eachByte(0x0f)) << (8 * (8 - count));
+  v = (v * (1 + (10 << 8))) >> 8 & 0x00ff00ff00ff00ffu;
+  v = (v * (1 + (100 << 16))) >> 16 & 0x0000ffff0000ffffu;
+  return (v * (1 + (10000ull << 32))) >> 32;
+}
+
+constexpr std::uint64_t powersOfTen[] = {1,      10,      100,      1000,
+                                         10000,  100000,  1000000,  10000000,
+                                         100000000};
+
 // Skips the digits from `p` on; returns where they end.
 const char* skipDigits(const char* p, const char* end) {
+  while (end - p >= 8) {
+    const int count = leadingDigits(loadEight(p));
+    p += count;
+    if (count < 8) return p;
+  }
   while (p != end && isDigit(*p)) ++p;
+  return p;
+}
+
+// Reads the digits from `p` on into `number`, which saturates at
+// largestLeaf + 1; returns where they end.
+const char* readDigits(const char* p, const char* end, std::uint64_t& number) {
+  while (end - p >= 8) {
+    const std::uint64_t bytes = loadEight(p);
+    const int count = leadingDigits(bytes);
+    if (count == 0) return p;
+    number = std::min(number * powersOfTen[count] + digitsValue(bytes, count),
+                      largestLeaf + 1);
+    p += count;
+    if (count < 8) return p;
+  }
+  for (; p != end && isDigit(*p); ++p) {
+    number = std::min(number * 10 + static_cast<unsigned>(*p - '0'),
+                      largestLeaf + 1);
+  }
   return p;
 }
 
@@ -166,16 +230,10 @@ class builder {
     const char* runStart = nullptr;
     bool negative = false;
     while (p != end) {
-      const char c = *p++;
-      switch (roleOf(c)) {
+      switch (roleOf(*p++)) {
         case role::digit:
           if (runStart == nullptr) runStart = p - 1;
-          number = number * 10 + static_cast<unsigned>(c - '0');
-          for (; p != end && isDigit(*p); ++p) {
-            number = std::min(number, largestLeaf + 1) * 10 +
-                     static_cast<unsigned>(*p - '0');
-          }
-          number = std::min(number, largestLeaf + 1);
+          p = readDigits(p - 1, end, number);
           break;
         case role::minus:
           negative = true;
@@ -238,36 +296,47 @@ class builder {
   const std::uint32_t* nextCount;
 };
 
-// Reads the data file whole into `text`; false if it cannot be opened or a
-// read fails, a directory included. Its newline bytes stay in: the
-// notation skips them, so they join the lines with nothing between them,
-// as long as the caller takes the dropped first byte from the first line
-// that is not empty.
-bool readDataFile(std::string& text) {
+// The data file's bytes. Held in a plain array, not a std::string, so that
+// the buffer is not zeroed before the read overwrites it.
+struct fileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+};
+
+// Reads the data file whole into `file`; false if it cannot be opened or a
+// read fails, a directory included. Its newline bytes stay in: the notation
+// skips them, so they join the lines with nothing between them, as long as
+// the caller takes the dropped first byte from the first line that is not
+// empty.
+bool readDataFile(fileBytes& file) {
   const int fd = ::open(dataFileName, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   // Sized from the file, one byte over so that a single read can meet the
   // end; a file that grows, or reports no size (a pipe), grows the buffer.
   struct stat status;
-  const std::size_t expected =
-      ::fstat(fd, &status) == 0 && status.st_size > 0
-          ? static_cast<std::size_t>(status.st_size) + 1
-          : std::size_t{1} << 16;
-  text.resize(expected);
-  std::size_t size = 0;
+  std::size_t capacity = ::fstat(fd, &status) == 0 && status.st_size > 0
+                             ? static_cast<std::size_t>(status.st_size) + 1
+                             : std::size_t{1} << 16;
+  file.data.reset(new char[capacity]);
+  file.size = 0;
   for (;;) {
-    if (size == text.size()) text.resize(text.size() * 2);
-    const ssize_t got = ::read(fd, &text[size], text.size() - size);
+    if (file.size == capacity) {
+      capacity *= 2;
+      std::unique_ptr<char[]> larger(new char[capacity]);
+      std::memcpy(larger.get(), file.data.get(), file.size);
+      file.data = std::move(larger);
+    }
+    const ssize_t got =
+        ::read(fd, file.data.get() + file.size, capacity - file.size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       ::close(fd);
       return false;
     }
     if (got == 0) break;
-    size += static_cast<std::size_t>(got);
+    file.size += static_cast<std::size_t>(got);
   }
   ::close(fd);
-  text.resize(size);
   return true;
 }
 
@@ -293,7 +362,9 @@ std::string quoted(const std::string& arg) {
 
 int runUnguarded(const std::vector<std::string>& args, std::istream& in,
                  std::ostream& out, std::ostream& err) {
-  std::string text;
+  std::string word;
+  fileBytes file;
+  std::string_view text;
   std::size_t first = 0;  // where the byte to drop stands in `text`
   if (args.size() <= 1) {
     out << "Please input a tree: " << std::flush;
@@ -301,18 +372,20 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       err << "tarvok: cannot write to standard output\n";
       return 1;
     }
-    in >> text;
+    in >> word;
+    text = word;
     if (text.empty()) {
       err << "tarvok: no tree given on standard input\n";
       return 1;
     }
   } else if (args[1].compare(0, 2, "-f") == 0) {
-    if (!readDataFile(text)) {
+    if (!readDataFile(file)) {
       err << "File not found, or could not be opened.\n";
       return 1;
     }
+    text = std::string_view(file.data.get(), file.size);
     first = text.find_first_not_of('\n');
-    if (first == std::string::npos) {
+    if (first == std::string_view::npos) {
       err << "tarvok: " << dataFileName << " holds no tree\n";
       return 1;
     }
@@ -337,7 +410,7 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
   root.setLevel(0);
   root.setValue(maximizingStart);
   // The first byte is taken as the root's "(" and dropped unexamined.
-  const std::string_view inside = std::string_view(text).substr(first + 1);
+  const std::string_view inside = text.substr(first + 1);
   root = makeTree(inside, root, 1).first;
   linkParents(&root);
   minmax(&root);

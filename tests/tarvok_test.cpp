@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "reference_model.h"
 #include "tree_helpers.h"
 
 namespace {
@@ -354,6 +355,54 @@ TEST(minmax, AgreesWithRandomTreesOfKnownValue) {
     const generated tree = generate(random, 0, 1 + round % 8);
     SCOPED_TRACE(tree.text);
     ASSERT_EQ(tree.value, evaluate(tree.text));
+  }
+}
+
+// Runs `text` through makeTree and minmax and through the plain reader,
+// and checks that both give the same tree, or fail alike.
+void expectSameAsReference(const std::string& text) {
+  SCOPED_TRACE(testing::Message() << "text: " << text);
+  reference::position expected;
+  const reference::outcome want = reference::parse(text, expected, false);
+  node root;
+  try {
+    root = parseWhole(text);
+  } catch (const std::out_of_range&) {
+    EXPECT_EQ(reference::outcome::outOfRange, want);
+    return;
+  } catch (const nestingTooDeep&) {
+    // Depth is checked over the whole group before any leaf is converted,
+    // so a leaf out of range earlier in the text may have stopped the plain
+    // reader first.
+    EXPECT_NE(reference::outcome::ok, want);
+    return;
+  }
+  ASSERT_EQ(reference::outcome::ok, want);
+  EXPECT_EQ("", reference::difference(&root, expected));
+  minmax(&root);
+  reference::evaluate(expected);
+  EXPECT_EQ("", reference::difference(&root, expected));
+}
+
+TEST(makeTree, AgreesWithAPlainReaderOnRandomText) {
+  std::mt19937 random(1222);
+  // Weighted towards the bytes that mean something.
+  const std::string alphabet = "0123456789012345-,,,((((())))) x\n\xff";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(1, 80);
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    const int n = length(random);
+    for (int i = 0; i < n; ++i) text += alphabet[pick(random)];
+    expectSameAsReference(text);
+  }
+  // Runs at and around the 32-bit edge, and nesting at the limit.
+  for (const std::string& text :
+       {std::string("(2147483647,-2147483647,2147483648)"),
+        std::string("(1(2,(3)-4)2147483648)"), std::string("(0000000000002147483647)"),
+        nested(maxDepth, "1,2"), nested(maxDepth + 1, "1"),
+        nested(maxDepth + 1, "99999999999")}) {
+    expectSameAsReference(text);
   }
 }
 
