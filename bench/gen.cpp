@@ -4,7 +4,7 @@
 //   tarvok_gen SHAPE BYTES [SEED]
 //
 //   flat      one root with very many leaves
-//   balanced  every inner position has 2 to 8 children, leaves all at one depth
+//   balanced  every inner position has 2 to 8 children sharing its bytes evenly
 //   random    mixed fan-out and depth, ragged
 //   deep      chains nested to the depth limit, side by side under the root
 //

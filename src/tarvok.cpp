@@ -33,13 +33,13 @@ int startValue(int level) {
 enum class role : unsigned char { skip, digit, minus, comma, close, open };
 
 constexpr std::array<role, 256> makeRoles() {
-  std::array<role, 256> roles{};
-  for (char c = '0'; c <= '9'; ++c) roles[static_cast<unsigned char>(c)] = role::digit;
-  roles['-'] = role::minus;
-  roles[','] = role::comma;
-  roles[')'] = role::close;
-  roles['('] = role::open;
-  return roles;
+  std::array<role, 256> table{};
+  for (unsigned char c = '0'; c <= '9'; ++c) table[c] = role::digit;
+  table['-'] = role::minus;
+  table[','] = role::comma;
+  table[')'] = role::close;
+  table['('] = role::open;
+  return table;
 }
 constexpr std::array<role, 256> roles = makeRoles();
 
@@ -50,6 +50,9 @@ bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 // Digit runs make up most of a tree text, so both passes take them eight
 // bytes at a time where eight remain: `leadingDigits` finds how many of the
 // bytes are digits, `digitsValue` converts them.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "loadEight puts the first byte lowest");
+
 constexpr std::uint64_t eachByte(unsigned char b) {
   return 0x0101010101010101u * b;
 }
@@ -219,13 +222,17 @@ std::string describeRun(const char* from, const char* to, bool negative) {
 class builder {
  public:
   explicit builder(const std::vector<std::uint32_t>& counts)
-      : nextCount(counts.data()) {}
+      : nextCount(counts.data()), countsEnd(counts.data() + counts.size()) {}
 
   // Reads [p, end) into `into` at `level` up to the ")" that closes it;
   // returns the address just past that ")", or `end`.
   const char* readGroup(const char* p, const char* end, node& into,
                         int level) {
-    into.reserveChildren(into.getChildCount() + *nextCount++);
+    // The first pass read the same bytes by the same table, so there is a
+    // count for every group; the test only keeps a slip from reading past.
+    if (nextCount != countsEnd) {
+      into.reserveChildren(into.getChildCount() + *nextCount++);
+    }
     std::uint64_t number = 0;  // saturated at largestLeaf + 1 between digits
     const char* runStart = nullptr;
     bool negative = false;
@@ -294,6 +301,7 @@ class builder {
   }
 
   const std::uint32_t* nextCount;
+  const std::uint32_t* const countsEnd;
 };
 
 // The data file's bytes. Held in a plain array, not a std::string, so that
