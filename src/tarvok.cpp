@@ -149,7 +149,9 @@ std::vector<std::uint32_t> countChildren(std::string_view text, int level) {
       case role::digit:
         pendingDigits = true;
         p = skipDigits(p, end);
-        break;
+        if (p == end || *p != ',') break;
+        ++p;
+        [[fallthrough]];
       case role::comma:
         if (pendingDigits) countOne();
         pendingDigits = false;
@@ -241,10 +243,11 @@ class builder {
         case role::digit:
           if (runStart == nullptr) runStart = p - 1;
           p = readDigits(p - 1, end, number);
-          break;
-        case role::minus:
-          negative = true;
-          break;
+          // Most runs end at their ","; take it here rather than by another
+          // turn of the loop.
+          if (p == end || *p != ',') break;
+          ++p;
+          [[fallthrough]];
         case role::comma:
           if (runStart != nullptr) {
             addLeaf(into, level, number, negative, runStart, p - 1);
@@ -252,6 +255,9 @@ class builder {
             runStart = nullptr;
             negative = false;
           }
+          break;
+        case role::minus:
+          negative = true;
           break;
         case role::close:
           if (runStart != nullptr) {
