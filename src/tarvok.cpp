@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <unordered_map>
 
 namespace {
 
@@ -118,29 +120,56 @@ const char* readDigits(const char* p, const char* end, std::uint64_t& number) {
   return p;
 }
 
-// The first pass: how many children each group will get, in the order the
-// groups open ([0] is the top call's own), so that the second pass can size
-// every child list once. A digit run counts only once a "," or ")"
-// completes it; a group counts as soon as it opens, since the end of the
-// text closes it too.
-std::vector<std::uint32_t> countChildren(std::string_view text, int level) {
+// How many children each group gets, in the order the groups open ([0] is
+// the top call's own). One byte a group, since most have few children; the
+// rare group with 255 or more keeps its count in `large`.
+class childCounts {
+ public:
+  void add() { small.push_back(0); }
+  std::size_t size() const { return small.size(); }
+  void set(std::size_t group, std::uint32_t count) {
+    if (count < spilled) {
+      small[group] = static_cast<std::uint8_t>(count);
+    } else {
+      small[group] = spilled;
+      large[group] = count;
+    }
+  }
+  std::uint32_t of(std::size_t group) const {
+    return small[group] < spilled ? small[group] : large.at(group);
+  }
+  void shrink() { small.shrink_to_fit(); }
+
+ private:
+  static constexpr std::uint8_t spilled = 255;
+  std::vector<std::uint8_t> small;
+  std::unordered_map<std::size_t, std::uint32_t> large;
+};
+
+// The first pass, so that the second can size every child list once. A
+// digit run counts only once a "," or ")" completes it; a group counts as
+// soon as it opens, since the end of the text closes it too.
+childCounts countChildren(std::string_view text, int level) {
   const std::size_t mayOpen =
       static_cast<std::size_t>(maxDepth - std::clamp(level, 0, maxDepth));
-  // The enclosing groups of the one being read, innermost last.
+  // The groups enclosing the one being read, innermost last.
   struct enclosing {
     std::size_t index;
+    std::uint32_t count;
     bool pendingDigits;
   };
   std::vector<enclosing> open;
   open.reserve(mayOpen);
-  std::vector<std::uint32_t> counts(1, 0);
+  childCounts counts;
+  counts.add();
   std::size_t current = 0;
+  std::uint32_t count = 0;
   bool pendingDigits = false;
-  auto countOne = [&counts, &current] {
-    if (counts[current] == mostChildren) {
+  auto countOne = [&count] {
+    if (count == mostChildren) {
       throw std::length_error("a group holds more than 2147483647 children");
     }
-    ++counts[current];
+    ++count;
   };
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -158,11 +187,13 @@ std::vector<std::uint32_t> countChildren(std::string_view text, int level) {
         break;
       case role::close:
         if (pendingDigits) countOne();
+        counts.set(current, count);
         if (open.empty()) {
-          counts.shrink_to_fit();
+          counts.shrink();
           return counts;
         }
         current = open.back().index;
+        count = open.back().count;
         pendingDigits = open.back().pendingDigits;
         open.pop_back();
         break;
@@ -173,9 +204,10 @@ std::vector<std::uint32_t> countChildren(std::string_view text, int level) {
                                " levels, the most a tree may have");
         }
         countOne();
-        open.push_back({current, pendingDigits});
+        open.push_back({current, count, pendingDigits});
         current = counts.size();
-        counts.push_back(0);
+        counts.add();
+        count = 0;
         pendingDigits = false;
         break;
       case role::minus:
@@ -183,7 +215,10 @@ std::vector<std::uint32_t> countChildren(std::string_view text, int level) {
         break;
     }
   }
-  counts.shrink_to_fit();
+  // The end of the text closes the groups still open.
+  counts.set(current, count);
+  for (const enclosing& group : open) counts.set(group.index, group.count);
+  counts.shrink();
   return counts;
 }
 
@@ -223,8 +258,7 @@ std::string describeRun(const char* from, const char* to, bool negative) {
 // call, with every child list reserved at the size the first pass found.
 class builder {
  public:
-  explicit builder(const std::vector<std::uint32_t>& counts)
-      : nextCount(counts.data()), countsEnd(counts.data() + counts.size()) {}
+  explicit builder(const childCounts& counts) : counts(counts) {}
 
   // Reads [p, end) into `into` at `level` up to the ")" that closes it;
   // returns the address just past that ")", or `end`.
@@ -232,8 +266,10 @@ class builder {
                         int level) {
     // The first pass read the same bytes by the same table, so there is a
     // count for every group; the test only keeps a slip from reading past.
-    if (nextCount != countsEnd) {
-      into.reserveChildren(into.getChildCount() + *nextCount++);
+    std::size_t expected = into.getChildCount();
+    if (nextGroup < counts.size()) {
+      expected += counts.of(nextGroup++);
+      into.reserveChildren(expected);
     }
     std::uint64_t number = 0;  // saturated at largestLeaf + 1 between digits
     const char* runStart = nullptr;
@@ -263,6 +299,7 @@ class builder {
           if (runStart != nullptr) {
             addLeaf(into, level, number, negative, runStart, p - 1);
           }
+          assert(into.getChildCount() == expected);
           return p;
         case role::open:
           // Nothing else is appended to `into` while the group is read, so
@@ -274,6 +311,7 @@ class builder {
           break;
       }
     }
+    assert(into.getChildCount() == expected);
     return p;
   }
 
@@ -306,8 +344,8 @@ class builder {
     return *into.getChildAt(static_cast<int>(into.getChildCount() - 1));
   }
 
-  const std::uint32_t* nextCount;
-  const std::uint32_t* const countsEnd;
+  const childCounts& counts;
+  std::size_t nextGroup = 0;
 };
 
 // The data file's bytes. Held in a plain array, not a std::string, so that
@@ -450,7 +488,7 @@ void dumpTree(node* position) {
 
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
                                            int level) {
-  const std::vector<std::uint32_t> counts = countChildren(text, level);
+  const childCounts counts = countChildren(text, level);
   builder build(counts);
   const char* rest =
       build.readGroup(text.data(), text.data() + text.size(), parent, level);

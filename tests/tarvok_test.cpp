@@ -118,6 +118,29 @@ TEST(makeTree, ReadsGroupsAndLeaves) {
   }
 }
 
+// Child lists are sized by a first pass over the text; the reader asserts,
+// in builds with assertions, that each group got exactly the children
+// counted. Large counts are kept apart from small ones.
+TEST(makeTree, ReadsGroupsOfEverySize) {
+  for (int n : {254, 255, 256, 100000}) {
+    SCOPED_TRACE(n);
+    std::string many;
+    for (int i = 0; i < n; ++i) many += std::to_string(i % 7) + ",";
+    // A large group inside a small one, before and after a small one, and
+    // one left open at the end of the text.
+    const std::string text = "((" + many + "9),(1,2)," + many + "(" + many;
+    node root = parseWhole(text);
+    ASSERT_EQ(2u + static_cast<std::size_t>(n) + 1, root.getChildCount());
+    EXPECT_EQ(static_cast<std::size_t>(n) + 1,
+              root.getChildAt(0)->getChildCount());
+    EXPECT_EQ(2u, root.getChildAt(1)->getChildCount());
+    EXPECT_EQ(static_cast<std::size_t>(n),
+              root.getChildAt(n + 2)->getChildCount());
+    minmax(&root);
+    EXPECT_EQ(6, root.getValue());
+  }
+}
+
 TEST(makeTree, ReturnsTheTextAfterTheClosingParenthesis) {
   struct Case {
     int line;
