@@ -363,6 +363,11 @@ struct fileBytes {
 bool readDataFile(fileBytes& file) {
   const int fd = ::open(dataFileName, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  // Closed on every way out, std::bad_alloc from the buffer included.
+  struct closer {
+    int fd;
+    ~closer() { ::close(fd); }
+  } closeOnReturn{fd};
   // Sized from the file, one byte over so that a single read can meet the
   // end; a file that grows, or reports no size (a pipe), grows the buffer.
   struct stat status;
@@ -381,15 +386,10 @@ bool readDataFile(fileBytes& file) {
     const ssize_t got =
         ::read(fd, file.data.get() + file.size, capacity - file.size);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      return false;
-    }
-    if (got == 0) break;
+    if (got < 0) return false;
+    if (got == 0) return true;
     file.size += static_cast<std::size_t>(got);
   }
-  ::close(fd);
-  return true;
 }
 
 constexpr const char* usage =
@@ -426,6 +426,12 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
     }
     in >> word;
     text = word;
+    // A read error part-way through the word. One before any byte (a
+    // closed standard input among them) leaves no word: no tree given.
+    if (in.bad() && !text.empty()) {
+      err << "tarvok: cannot read standard input\n";
+      return 1;
+    }
     if (text.empty()) {
       err << "tarvok: no tree given on standard input\n";
       return 1;

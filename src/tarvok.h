@@ -92,12 +92,13 @@ void printTree(node n);
 // reads the rest as the root's group, evaluates, and writes the root's value
 // and a newline to `out`.
 //
-// Returns 0 after a result (or the usage or version asked for), 1 when there is no tree
-// text, the data file cannot be read, the text is rejected (a leaf out of
-// range, groups nested too deep), memory runs out, or `out` cannot be
-// written; 2 for any other first argument. Each failure writes one message
-// to `err`: "File not found, or could not be opened." for the data file,
-// else a line starting "tarvok: " (the usage for a bad first argument).
+// Returns 0 after a result (or the usage or version asked for). Returns 1
+// when there is no tree text, `in` or the data file cannot be read, the
+// text is rejected (a leaf out of range, groups nested too deep), memory
+// runs out, or `out` cannot be written; 2 for any other first argument.
+// Each failure writes one message to `err`: "File not found, or could not
+// be opened." for the data file, else a line starting "tarvok: " (followed
+// by the usage for a bad first argument).
 int run(const std::vector<std::string>& args, std::istream& in,
         std::ostream& out, std::ostream& err);
 

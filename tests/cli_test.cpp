@@ -183,6 +183,29 @@ TEST_F(cli, BehavesAsDocumented) {
   }
 }
 
+TEST_F(cli, StandardInputThatCannotBeRead) {
+  // A directory on standard input: the first read fails with EISDIR, before
+  // any byte of a word, as with a closed standard input.
+  const pid_t child = fork();
+  if (child == 0) {
+    const int dir = open("/", O_RDONLY | O_DIRECTORY);
+    dup2(dir, 0);
+    const int sink = open("/dev/null", O_WRONLY);
+    dup2(sink, 1);
+    const int fd = open((directory / "stderr").c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    execl(TARVOK_BINARY, TARVOK_BINARY, static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(1, WEXITSTATUS(status));
+  EXPECT_EQ("tarvok: no tree given on standard input\n",
+            slurp(directory / "stderr"));
+}
+
 TEST_F(cli, UnreadableDataFile) {
   std::filesystem::create_directory(directory / "tarvok_data.txt");
   const finished done = start({{"-f"}, {}, {}});

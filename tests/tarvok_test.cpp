@@ -543,6 +543,21 @@ TEST(run, FailsWhenTheResultCannotBeWritten) {
             err.str());
 }
 
+TEST(run, FailsOnAReadErrorPartWayThroughTheWord) {
+  // Yields "(1,2" and then fails as a read error does.
+  struct failingBuffer : std::streambuf {
+    char text[4] = {'(', '1', ',', '2'};
+    failingBuffer() { setg(text, text, text + 4); }
+    int_type underflow() override { throw std::ios_base::failure("EIO"); }
+  } buffer;
+  std::istream in(&buffer);
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(1, run({"tarvok"}, in, out, err));
+  EXPECT_EQ(prompt, out.str());
+  EXPECT_EQ("tarvok: cannot read standard input\n", err.str());
+}
+
 // Runs each test in a fresh empty directory, where the data file is made.
 class runInDirectory : public testing::Test {
  protected:
