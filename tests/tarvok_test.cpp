@@ -436,7 +436,7 @@ struct outcome {
   std::string unread;
 };
 
-outcome runWith(std::vector<std::string> args, const std::string& input) {
+outcome runWith(const std::vector<std::string>& args, const std::string& input) {
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
