@@ -41,7 +41,9 @@ class writer {
     const int v = coin(4) ? small(random) : any(random);
     buffer += std::to_string(v);
   }
-  bool coin(int oneIn) { return std::uniform_int_distribution<int>(1, oneIn)(random) == 1; }
+  bool coin(int oneIn) {
+    return std::uniform_int_distribution<int>(1, oneIn)(random) == 1;
+  }
   int between(int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   }
@@ -85,7 +87,8 @@ void subtree(writer& out, std::uint64_t endAt, bool even, int depth) {
   std::vector<std::uint64_t> weights;
   std::uint64_t total = 0;
   for (int i = 0; i < children; ++i) {
-    weights.push_back(even ? 1 : static_cast<std::uint64_t>(out.between(1, 30)));
+    weights.push_back(even ? 1
+                           : static_cast<std::uint64_t>(out.between(1, 30)));
     total += weights.back();
   }
   out.group();
@@ -102,7 +105,8 @@ void subtree(writer& out, std::uint64_t endAt, bool even, int depth) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: tarvok_gen flat|balanced|random|deep BYTES [SEED]\n");
+    std::fprintf(stderr,
+                 "usage: tarvok_gen flat|balanced|random|deep BYTES [SEED]\n");
     return 2;
   }
   const std::string_view shape = argv[1];

@@ -86,10 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   try {
     root = makeTree(std::string_view(text).substr(1), root, 1).first;
   } catch (const nestingTooDeep&) {
-    require(want != reference::outcome::ok, "too deep, but the plain reader read it");
+    require(want != reference::outcome::ok,
+            "too deep, but the plain reader read it");
     return 0;
   } catch (const std::out_of_range&) {
-    require(want == reference::outcome::outOfRange, "out of range only for the reader");
+    require(want == reference::outcome::outOfRange,
+            "out of range only for the reader");
     return 0;
   }
   require(want == reference::outcome::ok, "read, but the plain reader failed");

@@ -86,9 +86,8 @@ std::uint64_t digitsValue(std::uint64_t bytes, int count) {
   return (v * (1 + (10000ull << 32))) >> 32;
 }
 
-constexpr std::uint64_t powersOfTen[] = {1,      10,      100,      1000,
-                                         10000,  100000,  1000000,  10000000,
-                                         100000000};
+constexpr std::uint64_t powersOfTen[] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 // Skips the digits from `p` on; returns where they end.
 const char* skipDigits(const char* p, const char* end) {
@@ -262,8 +261,7 @@ class builder {
 
   // Reads [p, end) into `into` at `level` up to the ")" that closes it;
   // returns the address just past that ")", or `end`.
-  const char* readGroup(const char* p, const char* end, node& into,
-                        int level) {
+  const char* readGroup(const char* p, const char* end, node& into, int level) {
     // The first pass read the same bytes by the same table, so there is a
     // count for every group; the test only keeps a slip from reading past.
     std::size_t expected = into.getChildCount();
@@ -447,8 +445,7 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       err << "tarvok: " << dataFileName << " holds no tree\n";
       return 1;
     }
-  } else if (args[1] == "-h" || args[1] == "--help" ||
-             args[1] == "--version") {
+  } else if (args[1] == "-h" || args[1] == "--help" || args[1] == "--version") {
     if (args[1] == "--version") {
       out << "tarvok " << TARVOK_VERSION << '\n' << std::flush;
     } else {

@@ -88,9 +88,9 @@ void printTree(node n);
 // further argument, writes the prompt "Please input a tree: " to `out` and
 // takes one word from `in`; with a first argument starting "-f", reads the
 // data file, its lines joined with nothing between them. "-h" and "--help"
-// write the usage to `out`, "--version" the name and version. Then drops the text's first byte unexamined,
-// reads the rest as the root's group, evaluates, and writes the root's value
-// and a newline to `out`.
+// write the usage to `out`, "--version" the name and version. Then drops the
+// text's first byte unexamined, reads the rest as the root's group, evaluates,
+// and writes the root's value and a newline to `out`.
 //
 // Returns 0 after a result (or the usage or version asked for). Returns 1
 // when there is no tree text, `in` or the data file cannot be read, the

@@ -2,6 +2,7 @@
 // input, a data file in a fresh directory, standard output captured, closed
 // or full, and the exit status.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,16 +16,14 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 namespace {
 
 enum class output { captured, closed, full };
 
 struct invocation {
-  std::vector<std::string> args;          // after the program name
-  std::optional<std::string> input;       // through a pipe; none: closed
-  std::optional<std::string> dataFile;    // tarvok_data.txt, if any
+  std::vector<std::string> args;        // after the program name
+  std::optional<std::string> input;     // through a pipe; none: closed
+  std::optional<std::string> dataFile;  // tarvok_data.txt, if any
   output stdoutAs = output::captured;
 };
 
@@ -112,7 +111,8 @@ class cli : public testing::Test {
     int status = 0;
     waitpid(child, &status, 0);
     finished done;
-    done.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    done.status =
+        WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (how.stdoutAs == output::captured) done.out = slurp(outPath);
     done.err = slurp(errPath);
     return done;
@@ -142,31 +142,58 @@ TEST_F(cli, BehavesAsDocumented) {
   };
   const Case cases[] = {
       // The prompt's 21 bytes, then the value on the same line.
-      {__LINE__, {{}, "((3,5),(2,9))\n", {}}, 0,
-       "Please input a tree: 3\n", ""},
+      {__LINE__,
+       {{}, "((3,5),(2,9))\n", {}},
+       0,
+       "Please input a tree: 3\n",
+       ""},
       {__LINE__, {{}, "(3, 5)\n", {}}, 0, "Please input a tree: 3\n", ""},
       {__LINE__, {{}, "5\n", {}}, 0, "Please input a tree: -2147483648\n", ""},
-      {__LINE__, {{}, "", {}}, 1, "Please input a tree: ",
+      {__LINE__,
+       {{}, "", {}},
+       1,
+       "Please input a tree: ",
        "tarvok: no tree given on standard input\n"},
-      {__LINE__, {{}, std::nullopt, {}}, 1, "Please input a tree: ",
+      {__LINE__,
+       {{}, std::nullopt, {}},
+       1,
+       "Please input a tree: ",
        "tarvok: no tree given on standard input\n"},
-      {__LINE__, {{}, "(2147483648)", {}}, 1, "Please input a tree: ",
+      {__LINE__,
+       {{}, "(2147483648)", {}},
+       1,
+       "Please input a tree: ",
        "tarvok: leaf 2147483648 is out of range: leaves run from "
        "-2147483647 to 2147483647\n"},
       {__LINE__, {{"-f"}, "(7)", "((3,5),\n(2,9))\n"}, 0, "3\n", ""},
       {__LINE__, {{"-f", "other.txt"}, {}, "(3\n5)"}, 0, "35\n", ""},
       {__LINE__, {{"-f"}, {}, {}}, 1, "", notFound},
-      {__LINE__, {{"-f"}, {}, "\n"}, 1, "",
+      {__LINE__,
+       {{"-f"}, {}, "\n"},
+       1,
+       "",
        "tarvok: tarvok_data.txt holds no tree\n"},
       {__LINE__, {{"-f"}, {}, nested(10000, "5")}, 0, "5\n", ""},
-      {__LINE__, {{"-f"}, {}, nested(10001, "5")}, 1, "",
+      {__LINE__,
+       {{"-f"}, {}, nested(10001, "5")},
+       1,
+       "",
        "tarvok: groups nest deeper than 10000 levels, the most a tree may "
        "have\n"},
-      {__LINE__, {{"-f"}, {}, "(5)" + std::string(10000000, '(')}, 0, "5\n",
+      {__LINE__,
+       {{"-f"}, {}, "(5)" + std::string(10000000, '(')},
+       0,
+       "5\n",
        ""},
-      {__LINE__, {{"-F"}, "(1)", "(2)"}, 2, "",
+      {__LINE__,
+       {{"-F"}, "(1)", "(2)"},
+       2,
+       "",
        "tarvok: unknown argument '-F'\n" + usage},
-      {__LINE__, {{""}, "(1)", "(2)"}, 2, "",
+      {__LINE__,
+       {{""}, "(1)", "(2)"},
+       2,
+       "",
        "tarvok: unknown argument ''\n" + usage},
       {__LINE__, {{"--help"}, std::nullopt, {}}, 0, usage, ""},
       {__LINE__, {{"-f"}, {}, "(1,2)", output::full}, 1, "", cannotWrite},

@@ -1,12 +1,12 @@
 #include "node.h"
 
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -29,8 +29,8 @@ struct tooDeep {};
 
 // Reads text[at...] into `into`, whose group is `depth` deep; returns where
 // the group's ")" ends, or the text's end.
-inline std::size_t read(std::string_view text, std::size_t at,
-                        position& into, int level, int depth) {
+inline std::size_t read(std::string_view text, std::size_t at, position& into,
+                        int level, int depth) {
   std::string digits;
   bool negative = false;
   auto complete = [&] {

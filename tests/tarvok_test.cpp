@@ -1,5 +1,6 @@
 #include "tarvok.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
@@ -14,15 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "reference_model.h"
 #include "tree_helpers.h"
 
 namespace {
 
 // Positions below `n`: "[...]" for a position with children, else its value
-// ("max"/"min" for the 32-bit extremes, which a childless inner position holds).
+// ("max"/"min" for the 32-bit extremes, which a childless inner position
+// holds).
 std::string shape(node n) {
   std::string out;
   for (node child : n.getChildren()) {
@@ -67,13 +67,13 @@ TEST(makeTree, ReadsGroupsAndLeaves) {
       {__LINE__, "(3,-5)", "3 -5"},
       {__LINE__, "(((4)))", "[[4]]"},
       {__LINE__, "(-5)", "-5"},
-      {__LINE__, "(5-)", "-5"},   // the sign may follow the digits
-      {__LINE__, "(--5)", "-5"},  // two signs do not cancel
-      {__LINE__, "(-,5)", "-5"},  // an empty item keeps the sign
+      {__LINE__, "(5-)", "-5"},              // the sign may follow the digits
+      {__LINE__, "(--5)", "-5"},             // two signs do not cancel
+      {__LINE__, "(-,5)", "-5"},             // an empty item keeps the sign
       {__LINE__, "(1-2,3)", "-12 3"},        // "-" does not split a run
       {__LINE__, "(-(1,2),3)", "[1 2] -3"},  // the sign waits for a leaf
       {__LINE__, "(-1,-(2,3),4)", "-1 [2 3] -4"},
-      {__LINE__, "(3,(-),5)", "3 max 5"},  // a group's sign stays inside
+      {__LINE__, "(3,(-),5)", "3 max 5"},   // a group's sign stays inside
       {__LINE__, "(1(2,3)4)", "[2 3] 14"},  // digits join around a group
       {__LINE__, "(1(2,3))", "[2 3] 1"},
       {__LINE__, "((1,2)(3,4))", "[1 2] [3 4]"},
@@ -99,7 +99,10 @@ TEST(makeTree, ReadsGroupsAndLeaves) {
       {__LINE__, "(3 5)", "35"},
       {__LINE__, "(1\r\n2\t,\f3)", "12 3"},
       {__LINE__, std::string_view("(1\0002,3)", 7), "12 3"},  // a NUL byte
-      {__LINE__, "(\xff" "4\x80,\xc3\xa9-6)", "4 -6"},
+      {__LINE__,
+       "(\xff"
+       "4\x80,\xc3\xa9-6)",
+       "4 -6"},
       {__LINE__, "(2147483647,-2147483647)", "max -2147483647"},
       {__LINE__, "(3,5))7", "3 5"},
       {__LINE__, "3", ""},  // the one byte is dropped
@@ -367,7 +370,8 @@ generated generate(std::mt19937& random, int level, int depthLeft) {
     if (i != 0) text += kind(random) == 0 ? ", " : ",";
     generated child = generate(random, level + 1, depthLeft - 1);
     text += child.text;
-    best = maximizing ? std::max(best, child.value) : std::min(best, child.value);
+    best =
+        maximizing ? std::max(best, child.value) : std::min(best, child.value);
   }
   return {text + ")", best};
 }
@@ -422,9 +426,9 @@ TEST(makeTree, AgreesWithAPlainReaderOnRandomText) {
   // Runs at and around the 32-bit edge, and nesting at the limit.
   for (const std::string& text :
        {std::string("(2147483647,-2147483647,2147483648)"),
-        std::string("(1(2,(3)-4)2147483648)"), std::string("(0000000000002147483647)"),
-        nested(maxDepth, "1,2"), nested(maxDepth + 1, "1"),
-        nested(maxDepth + 1, "99999999999")}) {
+        std::string("(1(2,(3)-4)2147483648)"),
+        std::string("(0000000000002147483647)"), nested(maxDepth, "1,2"),
+        nested(maxDepth + 1, "1"), nested(maxDepth + 1, "99999999999")}) {
     expectSameAsReference(text);
   }
 }
@@ -436,7 +440,8 @@ struct outcome {
   std::string unread;
 };
 
-outcome runWith(const std::vector<std::string>& args, const std::string& input) {
+outcome runWith(const std::vector<std::string>& args,
+                const std::string& input) {
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
@@ -487,33 +492,78 @@ TEST(run, ReportsEveryFailureOnItsOwnStream) {
     std::string out;
     std::string err;
   };
-  const std::string range = " is out of range: leaves run from "
-                            "-2147483647 to 2147483647\n";
+  const std::string range =
+      " is out of range: leaves run from "
+      "-2147483647 to 2147483647\n";
   const Case cases[] = {
-      {__LINE__, {"tarvok"}, "", 1, prompt,
+      {__LINE__,
+       {"tarvok"},
+       "",
+       1,
+       prompt,
        "tarvok: no tree given on standard input\n"},
-      {__LINE__, {"tarvok"}, " \n\t ", 1, prompt,
+      {__LINE__,
+       {"tarvok"},
+       " \n\t ",
+       1,
+       prompt,
        "tarvok: no tree given on standard input\n"},
-      {__LINE__, {"tarvok"}, "(1,2147483648)", 1, prompt,
+      {__LINE__,
+       {"tarvok"},
+       "(1,2147483648)",
+       1,
+       prompt,
        "tarvok: leaf 2147483648" + range},
-      {__LINE__, {"tarvok"}, "(-2147483648)", 1, prompt,
+      {__LINE__,
+       {"tarvok"},
+       "(-2147483648)",
+       1,
+       prompt,
        "tarvok: leaf -2147483648" + range},
-      {__LINE__, {"tarvok"}, nested(maxDepth + 1, "1"), 1, prompt,
+      {__LINE__,
+       {"tarvok"},
+       nested(maxDepth + 1, "1"),
+       1,
+       prompt,
        "tarvok: groups nest deeper than 10000 levels, the most a tree may "
        "have\n"},
-      {__LINE__, {"tarvok", "-x"}, "(1)", 2, "",
+      {__LINE__,
+       {"tarvok", "-x"},
+       "(1)",
+       2,
+       "",
        "tarvok: unknown argument '-x'\n" + std::string(usageText)},
-      {__LINE__, {"tarvok", "\x1b[2J\n"}, "(1)", 2, "",
+      {__LINE__,
+       {"tarvok", "\x1b[2J\n"},
+       "(1)",
+       2,
+       "",
        "tarvok: unknown argument '\\x1b[2J\\x0a'\n" + std::string(usageText)},
       {__LINE__, {"tarvok", "-h"}, "(1)", 0, usageText, ""},
       {__LINE__, {"tarvok", "--help"}, "(1)", 0, usageText, ""},
-      {__LINE__, {"tarvok", "--version"}, "(1)", 0,
-       std::string("tarvok ") + TARVOK_VERSION + "\n", ""},
-      {__LINE__, {"tarvok", "--version", "-f"}, "(1)", 0,
-       std::string("tarvok ") + TARVOK_VERSION + "\n", ""},
-      {__LINE__, {"tarvok", "--versions"}, "(1)", 2, "",
+      {__LINE__,
+       {"tarvok", "--version"},
+       "(1)",
+       0,
+       std::string("tarvok ") + TARVOK_VERSION + "\n",
+       ""},
+      {__LINE__,
+       {"tarvok", "--version", "-f"},
+       "(1)",
+       0,
+       std::string("tarvok ") + TARVOK_VERSION + "\n",
+       ""},
+      {__LINE__,
+       {"tarvok", "--versions"},
+       "(1)",
+       2,
+       "",
        "tarvok: unknown argument '--versions'\n" + std::string(usageText)},
-      {__LINE__, {"tarvok", "-v"}, "(1)", 2, "",
+      {__LINE__,
+       {"tarvok", "-v"},
+       "(1)",
+       2,
+       "",
        "tarvok: unknown argument '-v'\n" + std::string(usageText)},
   };
   for (const Case& c : cases) {
@@ -538,9 +588,10 @@ TEST(run, FailsWhenTheResultCannotBeWritten) {
   std::ostringstream bad;
   bad.setstate(std::ios::badbit);
   EXPECT_EQ(1, run({"tarvok", "--help"}, in, bad, err));
-  EXPECT_EQ("tarvok: cannot write to standard output\n"
-            "tarvok: cannot write to standard output\n",
-            err.str());
+  EXPECT_EQ(
+      "tarvok: cannot write to standard output\n"
+      "tarvok: cannot write to standard output\n",
+      err.str());
 }
 
 TEST(run, FailsOnAReadErrorPartWayThroughTheWord) {
@@ -590,12 +641,16 @@ TEST_F(runInDirectory, FileModeJoinsTheLines) {
       {__LINE__, "((3,5),(2,9))\n", "3\n"},
       {__LINE__, "((3,5),(2,9))", "3\n"},  // no newline at the end
       {__LINE__, "((3,5),\n(2,9))\n", "3\n"},
-      {__LINE__, "(3\n5)\n", "35\n"},  // nothing between the lines
+      {__LINE__, "(3\n5)\n", "35\n"},         // nothing between the lines
       {__LINE__, " ((3,5),(2,9))\n", "5\n"},  // the blank is the dropped byte
       {__LINE__, "\n\n((3,5),(2,9))\n", "3\n"},  // empty lines add nothing
       {__LINE__, "((3,5),\r\n(2,9))\r\n", "3\n"},
       {__LINE__, "((3, 5), (2, 9))\n", "3\n"},
-      {__LINE__, std::string_view("(4\0\xfe" "6)", 6), "46\n"},
+      {__LINE__,
+       std::string_view("(4\0\xfe"
+                        "6)",
+                        6),
+       "46\n"},
       {__LINE__, "(1)\n(2)\n", "1\n"},  // bytes after the root's group
       {__LINE__, "x\n", "-2147483648\n"},
   };

@@ -43,7 +43,8 @@ inline int evaluate(std::string_view text) {
 
 inline std::string nested(int depth, std::string_view inside) {
   return std::string(static_cast<std::size_t>(depth), '(') +
-         std::string(inside) + std::string(static_cast<std::size_t>(depth), ')');
+         std::string(inside) +
+         std::string(static_cast<std::size_t>(depth), ')');
 }
 
 #endif  // TARVOK_TESTS_TREE_HELPERS_H_
