@@ -102,7 +102,9 @@ const char* skipDigits(const char* p, const char* end) {
 
 // Reads the digits from `p` on into `number`, which saturates at
 // largestLeaf + 1; returns where they end.
-const char* readDigits(const char* p, const char* end, std::uint64_t& number) {
+[[gnu::always_inline]] inline const char* readDigits(const char* p,
+                                                     const char* end,
+                                                     std::uint64_t& number) {
   while (end - p >= 8) {
     const std::uint64_t bytes = loadEight(p);
     const int count = leadingDigits(bytes);
