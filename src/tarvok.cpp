@@ -101,7 +101,8 @@ const char* skipDigits(const char* p, const char* end) {
 }
 
 // Reads the digits from `p` on into `number`, which saturates at
-// largestLeaf + 1; returns where they end.
+// largestLeaf + 1; returns where they end. Inlined into the reader's loop,
+// where a call for every leaf cost more than its digits.
 [[gnu::always_inline]] inline const char* readDigits(const char* p,
                                                      const char* end,
                                                      std::uint64_t& number) {
