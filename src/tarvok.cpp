@@ -413,6 +413,15 @@ std::string quoted(const std::string& arg) {
   return out + "'";
 }
 
+// Flushes `out`; false, with the message on `err`, if it could not be
+// written.
+bool flushed(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return true;
+  err << "tarvok: cannot write to standard output\n";
+  return false;
+}
+
 int runUnguarded(const std::vector<std::string>& args, std::istream& in,
                  std::ostream& out, std::ostream& err) {
   std::string word;
@@ -420,11 +429,8 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
   std::string_view text;
   std::size_t first = 0;  // where the byte to drop stands in `text`
   if (args.size() <= 1) {
-    out << "Please input a tree: " << std::flush;
-    if (!out) {
-      err << "tarvok: cannot write to standard output\n";
-      return 1;
-    }
+    out << "Please input a tree: ";
+    if (!flushed(out, err)) return 1;
     in >> word;
     text = word;
     // A read error part-way through the word. One before any byte (a
@@ -448,17 +454,12 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       err << "tarvok: " << dataFileName << " holds no tree\n";
       return 1;
     }
-  } else if (args[1] == "-h" || args[1] == "--help" || args[1] == "--version") {
-    if (args[1] == "--version") {
-      out << "tarvok " << TARVOK_VERSION << '\n' << std::flush;
-    } else {
-      out << usage << std::flush;
-    }
-    if (!out) {
-      err << "tarvok: cannot write to standard output\n";
-      return 1;
-    }
-    return 0;
+  } else if (args[1] == "--version") {
+    out << "tarvok " << TARVOK_VERSION << '\n';
+    return flushed(out, err) ? 0 : 1;
+  } else if (args[1] == "-h" || args[1] == "--help") {
+    out << usage;
+    return flushed(out, err) ? 0 : 1;
   } else {
     err << "tarvok: unknown argument " << quoted(args[1]) << '\n' << usage;
     return 2;
@@ -473,12 +474,8 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
   linkParents(&root);
   minmax(&root);
 
-  out << root.getValue() << '\n' << std::flush;
-  if (!out) {
-    err << "tarvok: cannot write to standard output\n";
-    return 1;
-  }
-  return 0;
+  out << root.getValue() << '\n';
+  return flushed(out, err) ? 0 : 1;
 }
 
 void dumpTree(node* position) {
