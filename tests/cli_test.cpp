@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tree_helpers.h"
+
 namespace {
 
 enum class output { captured, closed, full };
@@ -121,14 +123,6 @@ class cli : public testing::Test {
   std::filesystem::path directory;
 };
 
-std::string nested(int depth, const std::string& inside) {
-  return std::string(static_cast<std::size_t>(depth), '(') + inside +
-         std::string(static_cast<std::size_t>(depth), ')');
-}
-
-const std::string usage =
-    "usage: tarvok      read a tree from standard input\n"
-    "       tarvok -f  read the tree from tarvok_data.txt\n";
 const std::string notFound = "File not found, or could not be opened.\n";
 const std::string cannotWrite = "tarvok: cannot write to standard output\n";
 
@@ -185,17 +179,9 @@ TEST_F(cli, BehavesAsDocumented) {
        0,
        "5\n",
        ""},
-      {__LINE__,
-       {{"-F"}, "(1)", "(2)"},
-       2,
-       "",
-       "tarvok: unknown argument '-F'\n" + usage},
-      {__LINE__,
-       {{""}, "(1)", "(2)"},
-       2,
-       "",
-       "tarvok: unknown argument ''\n" + usage},
-      {__LINE__, {{"--help"}, std::nullopt, {}}, 0, usage, ""},
+      {__LINE__, {{"-F"}, "(1)", "(2)"}, 2, "", unknownArgument("-F")},
+      {__LINE__, {{""}, "(1)", "(2)"}, 2, "", unknownArgument("")},
+      {__LINE__, {{"--help"}, std::nullopt, {}}, 0, usageText, ""},
       {__LINE__, {{"-f"}, {}, "(1,2)", output::full}, 1, "", cannotWrite},
       {__LINE__, {{"-f"}, {}, "(1,2)", output::closed}, 1, "", cannotWrite},
       {__LINE__, {{}, "(1,2)", {}, output::full}, 1, "", cannotWrite},

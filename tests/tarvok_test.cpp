@@ -455,9 +455,6 @@ outcome runWith(const std::vector<std::string>& args,
 }
 
 const char* const prompt = "Please input a tree: ";
-const char* const usageText =
-    "usage: tarvok      read a tree from standard input\n"
-    "       tarvok -f  read the tree from tarvok_data.txt\n";
 
 TEST(run, PromptModeReadsOneWord) {
   struct Case {
@@ -527,18 +524,13 @@ TEST(run, ReportsEveryFailureOnItsOwnStream) {
        prompt,
        "tarvok: groups nest deeper than 10000 levels, the most a tree may "
        "have\n"},
-      {__LINE__,
-       {"tarvok", "-x"},
-       "(1)",
-       2,
-       "",
-       "tarvok: unknown argument '-x'\n" + std::string(usageText)},
+      {__LINE__, {"tarvok", "-x"}, "(1)", 2, "", unknownArgument("-x")},
       {__LINE__,
        {"tarvok", "\x1b[2J\n"},
        "(1)",
        2,
        "",
-       "tarvok: unknown argument '\\x1b[2J\\x0a'\n" + std::string(usageText)},
+       unknownArgument("\\x1b[2J\\x0a")},
       {__LINE__, {"tarvok", "-h"}, "(1)", 0, usageText, ""},
       {__LINE__, {"tarvok", "--help"}, "(1)", 0, usageText, ""},
       {__LINE__,
@@ -558,13 +550,8 @@ TEST(run, ReportsEveryFailureOnItsOwnStream) {
        "(1)",
        2,
        "",
-       "tarvok: unknown argument '--versions'\n" + std::string(usageText)},
-      {__LINE__,
-       {"tarvok", "-v"},
-       "(1)",
-       2,
-       "",
-       "tarvok: unknown argument '-v'\n" + std::string(usageText)},
+       unknownArgument("--versions")},
+      {__LINE__, {"tarvok", "-v"}, "(1)", 2, "", unknownArgument("-v")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);

@@ -1,5 +1,6 @@
 // Helpers shared by the tests: the driver's way of reading a whole tree
-// text, and a one-line picture of every value in a tree.
+// text, a one-line picture of every value in a tree, and the program's
+// usage as the tests expect it.
 #ifndef TARVOK_TESTS_TREE_HELPERS_H_
 #define TARVOK_TESTS_TREE_HELPERS_H_
 
@@ -45,6 +46,16 @@ inline std::string nested(int depth, std::string_view inside) {
   return std::string(static_cast<std::size_t>(depth), '(') +
          std::string(inside) +
          std::string(static_cast<std::size_t>(depth), ')');
+}
+
+inline const std::string usageText =
+    "usage: tarvok      read a tree from standard input\n"
+    "       tarvok -f  read the tree from tarvok_data.txt\n";
+
+// What a first argument that selects no mode writes on standard error;
+// `shown` is the argument as the message quotes it.
+inline std::string unknownArgument(std::string_view shown) {
+  return "tarvok: unknown argument '" + std::string(shown) + "'\n" + usageText;
 }
 
 #endif  // TARVOK_TESTS_TREE_HELPERS_H_
