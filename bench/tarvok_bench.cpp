@@ -32,30 +32,18 @@ node readWhole(std::string_view text) {
   return makeTree(text.substr(1), root, 1).first;
 }
 
-void readFlat(benchmark::State& state) {
-  const std::string text = flatText(static_cast<int>(state.range(0)));
+// Reading a text of `makeText(N)`.
+void readTree(benchmark::State& state, std::string (*makeText)(int)) {
+  const std::string text = makeText(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(readWhole(text));
   state.SetComplexityN(state.range(0));
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(readFlat)
-    ->RangeMultiplier(4)
-    ->Range(1 << 10, 1 << 18)
-    ->Complexity(benchmark::oN);
 
-void readDeep(benchmark::State& state) {
-  const std::string text = deepText(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(readWhole(text));
-  state.SetComplexityN(state.range(0));
-}
-BENCHMARK(readDeep)
-    ->RangeMultiplier(2)
-    ->Range(256, maxDepth)
-    ->Complexity(benchmark::oN);
-
-void evaluateDeep(benchmark::State& state) {
-  node root = readWhole(deepText(static_cast<int>(state.range(0))));
+// What the driver does with the tree once read: link parents, evaluate.
+void evaluateTree(benchmark::State& state, std::string (*makeText)(int)) {
+  node root = readWhole(makeText(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     linkParents(&root);
     minmax(&root);
@@ -63,22 +51,22 @@ void evaluateDeep(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(evaluateDeep)
+
+BENCHMARK_CAPTURE(readTree, flat, flatText)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 18)
+    ->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(readTree, deep, deepText)
     ->RangeMultiplier(2)
     ->Range(256, maxDepth)
     ->Complexity(benchmark::oN);
-
-void evaluateFlat(benchmark::State& state) {
-  node root = readWhole(flatText(static_cast<int>(state.range(0))));
-  for (auto _ : state) {
-    minmax(&root);
-    benchmark::DoNotOptimize(root.getValue());
-  }
-  state.SetComplexityN(state.range(0));
-}
-BENCHMARK(evaluateFlat)
+BENCHMARK_CAPTURE(evaluateTree, flat, flatText)
     ->RangeMultiplier(4)
     ->Range(1 << 10, 1 << 18)
+    ->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(evaluateTree, deep, deepText)
+    ->RangeMultiplier(2)
+    ->Range(256, maxDepth)
     ->Complexity(benchmark::oN);
 
 }  // namespace
