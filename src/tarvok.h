@@ -1,5 +1,5 @@
-// The tree notation reader, the minimax evaluator, the tree dump and the
-// program's driver.
+// The tarvok module's public face: the tree notation reader, the minimax
+// evaluator, the parent links, the tree dump and the program's driver.
 // A tree text such as "((3,5),(2,9))" becomes a tree of `node` positions,
 // minmax gives every position its value, and run prints the root's.
 #ifndef TARVOK_TARVOK_H_
