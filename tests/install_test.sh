@@ -21,18 +21,15 @@ page=$prefix/share/man/man1/tarvok.1
   fail "the installed program does not evaluate"
 grep -q "tarvok $version" "$page" || fail "the page does not carry the version"
 
-# Render it as man would, with every groff warning on.
-command -v groff >/dev/null || command -v man >/dev/null ||
-  fail "neither groff nor man is here to render the page"
-if command -v groff >/dev/null; then
-  warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
-  [ -z "$warnings" ] || fail "groff warns: $warnings"
-fi
-if command -v man >/dev/null; then
-  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "man warns: $warnings"
-  MANWIDTH=80 man -l "$page" 2>/dev/null |
-    grep -q 'File not found, or could not be opened.' ||
-    fail "the rendered page lacks its DIAGNOSTICS"
-fi
+# Render it as man would, with every groff warning on. Both tools come
+# with scripts/test; a machine without them fails here rather than skip.
+command -v groff >/dev/null || fail "groff is missing: install groff-base"
+command -v man >/dev/null || fail "man is missing: install man-db"
+warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+[ -z "$warnings" ] || fail "groff warns: $warnings"
+warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man warns: $warnings"
+MANWIDTH=80 man -l "$page" 2>/dev/null |
+  grep -q 'File not found, or could not be opened.' ||
+  fail "the rendered page lacks its DIAGNOSTICS"
 echo "installed and rendered: $bin, $page"
