@@ -69,7 +69,7 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       return 1;
     }
   } else if (args[1].compare(0, 2, "-f") == 0) {
-    if (!readDataFile(file)) {
+    if (!readTextFile(dataFileName, file)) {
       err << "File not found, or could not be opened.\n";
       return 1;
     }

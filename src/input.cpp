@@ -10,8 +10,8 @@
 
 #include "tarvok.h"
 
-bool readDataFile(fileBytes& file) {
-  const int fd = ::open(dataFileName, O_RDONLY | O_CLOEXEC);
+bool readTextFile(const char* path, fileBytes& file) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   // Closed on every way out, std::bad_alloc from the buffer included.
   struct closer {

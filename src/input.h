@@ -1,4 +1,4 @@
-// Where a run's tree text comes from: the data file, read whole.
+// Where a run's tree text comes from: a file, read whole.
 #ifndef TARVOK_INPUT_H_
 #define TARVOK_INPUT_H_
 
@@ -12,14 +12,14 @@ struct fileBytes {
   std::size_t size = 0;
 };
 
-// readDataFile()
+// readTextFile()
 //
-// Reads the data file (dataFileName, in the current directory) whole into
-// `file`; false if it cannot be opened or a read fails, a directory
-// included. Its newline bytes stay in: the notation skips them, so they
+// Reads the file at `path` (the data file, dataFileName, or one named on
+// the command line) whole into `file`; false if it cannot be opened or a
+// read fails, a directory included. Its newline bytes stay in: the notation skips them, so they
 // join the lines with nothing between them, as long as the caller takes
 // the dropped first byte from the first line that is not empty. Throws
 // std::bad_alloc when the buffer cannot be had.
-bool readDataFile(fileBytes& file);
+bool readTextFile(const char* path, fileBytes& file);
 
 #endif  // TARVOK_INPUT_H_
