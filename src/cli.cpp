@@ -1,0 +1,175 @@
+#include "cli.h"
+
+#include <climits>
+#include <string_view>
+
+const char* const usageText =
+    "usage: tarvok      read a tree from standard input\n"
+    "       tarvok -f  read the tree from tarvok_data.txt\n";
+
+const char* const helpText =
+    "usage: tarvok      read a tree from standard input\n"
+    "       tarvok -f  read the tree from tarvok_data.txt\n"
+    "       tarvok [OPTION]... [-f | FILE | -]\n"
+    "\n"
+    "  FILE            read the tree from FILE, its lines joined\n"
+    "  -               read the whole of standard input, without a prompt\n"
+    "  --json          write the analysis as one JSON object\n"
+    "  --explain       write a short report: best moves, line of play,\n"
+    "                  size, and what alpha-beta prunes\n"
+    "  --tree[=DEPTH]  draw the tree, DEPTH levels below the root (all by\n"
+    "                  default)\n"
+    "  --ascii         draw the tree with ASCII characters only\n"
+    "  --dot[=DEPTH]   write the tree as a Graphviz graph\n"
+    "  --strict        reject a tree text that is not plainly written, with\n"
+    "                  its line and column\n"
+    "  -h, --help      write this help\n"
+    "  --version       write the name and version\n";
+
+namespace {
+
+// `arg` for a message, bytes outside printable ASCII shown as \xHH.
+std::string quoted(std::string_view arg) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out = "'";
+  for (unsigned char c : arg) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out + "'";
+}
+
+// The long options. Each either sets an output format, taking an optional
+// "=DEPTH" when it draws, or sets one flag and takes no value.
+struct longOption {
+  std::string_view name;
+  outputFormat output;       // outputFormat::value for the flags
+  bool takesDepth;
+  bool commandLine::*flag;   // null for the output formats
+};
+
+constexpr longOption longOptions[] = {
+    {"json", outputFormat::json, false, nullptr},
+    {"explain", outputFormat::explain, false, nullptr},
+    {"tree", outputFormat::drawing, true, nullptr},
+    {"dot", outputFormat::graph, true, nullptr},
+    {"ascii", outputFormat::value, false, &commandLine::ascii},
+    {"strict", outputFormat::value, false, &commandLine::strict},
+};
+
+std::string_view optionName(outputFormat output) {
+  for (const longOption& option : longOptions) {
+    if (option.flag == nullptr && option.output == output) return option.name;
+  }
+  return {};
+}
+
+// The option that `arg` names, "--name" or "--name=VALUE"; null if none.
+const longOption* findOption(std::string_view arg) {
+  if (arg.substr(0, 2) != "--") return nullptr;
+  const std::string_view body = arg.substr(2);
+  const std::string_view name = body.substr(0, body.find('='));
+  for (const longOption& option : longOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+// A DEPTH: decimal digits, saturating far above any tree's height.
+bool parseDepth(std::string_view text, int& depth) {
+  if (text.empty()) return false;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    if (value > INT_MAX) value = INT_MAX;
+  }
+  depth = static_cast<int>(value);
+  return true;
+}
+
+commandLine usageError(commandLine line, std::string message) {
+  line.what = commandLine::action::usageError;
+  line.message = std::move(message);
+  return line;
+}
+
+}  // namespace
+
+commandLine parseCommandLine(const std::vector<std::string>& args) {
+  commandLine line;
+  bool modeSeen = false;      // the mode argument has been read
+  bool ignoreOthers = false;  // file mode: only long options count
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (const longOption* option = findOption(arg)) {
+      const std::string_view full = arg;
+      const std::size_t equals = full.find('=');
+      const bool hasValue = equals != std::string_view::npos;
+      line.anyOption = true;
+      if (option->flag != nullptr) {
+        if (hasValue) {
+          return usageError(line, "option '--" + std::string(option->name) +
+                                      "' takes no value");
+        }
+        line.*(option->flag) = true;
+        continue;
+      }
+      if (line.output != outputFormat::value && line.output != option->output) {
+        return usageError(line, "--" + std::string(optionName(line.output)) +
+                                    " and --" + std::string(option->name) +
+                                    " exclude each other: give one of them");
+      }
+      line.output = option->output;
+      if (!option->takesDepth && hasValue) {
+        return usageError(line, "option '--" + std::string(option->name) +
+                                    "' takes no value");
+      }
+      if (option->takesDepth) {
+        line.depth = noDepthLimit;
+        if (hasValue && !parseDepth(full.substr(equals + 1), line.depth)) {
+          return usageError(line, "--" + std::string(option->name) +
+                                      "=DEPTH takes a number of levels, 0 or "
+                                      "more, not " +
+                                      quoted(full.substr(equals + 1)));
+        }
+      }
+      continue;
+    }
+    if (ignoreOthers) continue;
+    if (modeSeen) {
+      return usageError(line, "unexpected argument " + quoted(arg) +
+                                  " after the input " +
+                                  quoted(line.input == inputSource::wholeInput
+                                             ? "-"
+                                             : line.path));
+    }
+    modeSeen = true;
+    if (arg.compare(0, 2, "-f") == 0) {
+      line.input = inputSource::dataFile;
+      ignoreOthers = true;
+    } else if (arg == "--version") {
+      line.what = commandLine::action::version;
+      return line;
+    } else if (arg == "-h" || arg == "--help") {
+      line.what = commandLine::action::help;
+      return line;
+    } else if (arg == "-") {
+      line.input = inputSource::wholeInput;
+    } else if (!arg.empty() && arg[0] != '-') {
+      line.input = inputSource::namedFile;
+      line.path = arg;
+    } else {
+      return usageError(line, "unknown argument " + quoted(arg));
+    }
+  }
+  if (line.ascii && line.output != outputFormat::drawing) {
+    return usageError(line, "--ascii goes with --tree");
+  }
+  return line;
+}

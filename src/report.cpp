@@ -1,0 +1,224 @@
+#include "report.h"
+
+#include <charconv>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis.h"
+
+namespace {
+
+// Collects output in a block and hands it to the stream a block at a time:
+// a JSON list of millions of numbers costs one formatting call each, not
+// one stream operation each.
+class blockWriter {
+ public:
+  explicit blockWriter(std::ostream& out) : out_(out) {}
+  blockWriter(const blockWriter&) = delete;
+  blockWriter& operator=(const blockWriter&) = delete;
+  ~blockWriter() { flush(); }
+
+  blockWriter& operator<<(std::string_view text) {
+    if (text.size() > sizeof block_ - used_) {
+      flush();
+      if (text.size() > sizeof block_) {
+        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return *this;
+      }
+    }
+    text.copy(block_ + used_, text.size());
+    used_ += text.size();
+    return *this;
+  }
+  blockWriter& operator<<(char c) { return *this << std::string_view(&c, 1); }
+  blockWriter& operator<<(std::int64_t number) {
+    if (sizeof block_ - used_ < maxDigits) flush();
+    used_ = static_cast<std::size_t>(
+        std::to_chars(block_ + used_, block_ + sizeof block_, number).ptr -
+        block_);
+    return *this;
+  }
+  blockWriter& operator<<(int number) {
+    return *this << static_cast<std::int64_t>(number);
+  }
+  blockWriter& operator<<(std::uint64_t number) {
+    if (sizeof block_ - used_ < maxDigits) flush();
+    used_ = static_cast<std::size_t>(
+        std::to_chars(block_ + used_, block_ + sizeof block_, number).ptr -
+        block_);
+    return *this;
+  }
+
+  void flush() {
+    out_.write(block_, static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t maxDigits = 21;  // a sign and 20 digits
+  std::ostream& out_;
+  char block_[1 << 16];
+  std::size_t used_ = 0;
+};
+
+// Writes each pruned path as a JSON array, separated by ", ".
+struct prunedPathWriter {
+  blockWriter& out;
+  pathTracker tracker;
+  bool first = true;
+  void enter(const searchStep& step) { tracker.at(step); }
+  void skip(const searchStep& step) {
+    tracker.at(step);
+    out << (first ? "[" : ", [");
+    first = false;
+    const char* separator = "";
+    for (std::size_t move : tracker.path()) {
+      out << separator << move;
+      separator = ", ";
+    }
+    out << ']';
+  }
+  void leave(const searchStep&, int) {}
+};
+
+}  // namespace
+
+void writeJson(node& root, std::ostream& stream) {
+  const treeSize size = measureTree(root);
+  const searchFigures search = searchFiguresOf(root);
+  const int value = root.getValue();
+  const std::size_t moves = root.getChildCount();
+  blockWriter out(stream);
+  out << "{\"value\": " << value << ", \"best_moves\": [";
+  const char* separator = "";
+  for (std::size_t move = 0; move < moves; ++move) {
+    if (root.getChildAt(static_cast<int>(move))->getValue() == value) {
+      out << separator << move + 1;
+      separator = ", ";
+    }
+  }
+  out << "], \"move_values\": [";
+  separator = "";
+  for (std::size_t move = 0; move < moves; ++move) {
+    out << separator << root.getChildAt(static_cast<int>(move))->getValue();
+    separator = ", ";
+  }
+  out << "], \"line\": [";
+  separator = "";
+  for (const lineStep& step : lineOfPlay(root)) {
+    out << separator << "{\"move\": " << step.move
+        << ", \"value\": " << step.value << '}';
+    separator = ", ";
+  }
+  out << "], \"positions\": " << size.positions
+      << ", \"leaves\": " << size.leaves << ", \"height\": " << size.height
+      << ", \"alpha_beta\": {\"value\": " << search.value
+      << ", \"visited\": " << search.visited
+      << ", \"leaves_visited\": " << search.leavesVisited
+      << ", \"pruned\": [";
+  prunedPathWriter paths{out, {}};
+  searchTree(root, paths);
+  out << "]}}\n";
+}
+
+namespace {
+
+// How many entries each list of the report shows before "and N more".
+constexpr std::uint64_t shownEntries = 5;
+
+// Ends a list of `total` entries of which `shown` were written.
+void endList(blockWriter& out, std::uint64_t shown, std::uint64_t total) {
+  if (total > shown) out << ", and " << total - shown << " more";
+  out << '\n';
+}
+
+// Collects the first shownEntries pruned paths, as "2.3", and counts all.
+struct prunedPathSample {
+  pathTracker tracker;
+  std::vector<std::string> first;
+  void enter(const searchStep& step) { tracker.at(step); }
+  void skip(const searchStep& step) {
+    if (first.size() == shownEntries) return;
+    tracker.at(step);
+    std::string text;
+    for (std::size_t move : tracker.path()) {
+      if (!text.empty()) text += '.';
+      text += std::to_string(move);
+    }
+    first.push_back(std::move(text));
+  }
+  void leave(const searchStep&, int) {}
+};
+
+const char* plural(std::uint64_t count, const char* one, const char* many) {
+  return count == 1 ? one : many;
+}
+
+}  // namespace
+
+void writeExplain(node& root, std::ostream& stream) {
+  const treeSize size = measureTree(root);
+  const searchFigures search = searchFiguresOf(root);
+  const int value = root.getValue();
+  const std::size_t moves = root.getChildCount();
+  blockWriter out(stream);
+  out << "value:        " << value << '\n';
+
+  std::uint64_t best = 0;
+  for (std::size_t move = 0; move < moves; ++move) {
+    if (root.getChildAt(static_cast<int>(move))->getValue() == value) ++best;
+  }
+  if (moves == 0) {
+    out << "best move:    none, the root has no moves\n";
+  } else {
+    out << (best == 1 ? "best move:    " : "best moves:   ");
+    std::uint64_t shown = 0;
+    for (std::size_t move = 0; move < moves && shown < shownEntries; ++move) {
+      if (root.getChildAt(static_cast<int>(move))->getValue() == value) {
+        out << (shown++ ? ", " : "") << move + 1;
+      }
+    }
+    endList(out, shown, best);
+  }
+
+  out << "move values:  ";
+  if (moves == 0) out << "none";
+  std::uint64_t shown = 0;
+  for (; shown < moves && shown < shownEntries; ++shown) {
+    out << (shown ? ", " : "") << shown + 1 << ": "
+        << root.getChildAt(static_cast<int>(shown))->getValue();
+  }
+  endList(out, shown, moves);
+
+  const std::vector<lineStep> line = lineOfPlay(root);
+  out << "line of play: ";
+  if (line.empty()) out << "none";
+  for (shown = 0; shown < line.size() && shown < shownEntries; ++shown) {
+    out << (shown ? ", " : "") << line[shown].move << " ("
+        << line[shown].value << ')';
+  }
+  endList(out, shown, line.size());
+
+  out << "size:         " << size.positions
+      << plural(size.positions, " position, ", " positions, ") << size.leaves
+      << plural(size.leaves, " without children, height ",
+                " without children, height ")
+      << size.height << '\n';
+
+  out << "alpha-beta:   value " << search.value << ", visits "
+      << search.visited << " of " << size.positions << " positions and "
+      << search.leavesVisited << " of " << size.leaves
+      << " without children\n";
+
+  prunedPathSample sample;
+  searchTree(root, sample);
+  out << "pruned:       ";
+  if (search.pruned == 0) out << "none";
+  for (shown = 0; shown < sample.first.size(); ++shown) {
+    out << (shown ? ", " : "") << sample.first[shown];
+  }
+  endList(out, shown, search.pruned);
+}
