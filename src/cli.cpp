@@ -7,25 +7,6 @@ const char* const usageText =
     "usage: tarvok      read a tree from standard input\n"
     "       tarvok -f  read the tree from tarvok_data.txt\n";
 
-const char* const helpText =
-    "usage: tarvok      read a tree from standard input\n"
-    "       tarvok -f  read the tree from tarvok_data.txt\n"
-    "       tarvok [OPTION]... [-f | FILE | -]\n"
-    "\n"
-    "  FILE            read the tree from FILE, its lines joined\n"
-    "  -               read the whole of standard input, without a prompt\n"
-    "  --json          write the analysis as one JSON object\n"
-    "  --explain       write a short report: best moves, line of play,\n"
-    "                  size, and what alpha-beta prunes\n"
-    "  --tree[=DEPTH]  draw the tree, DEPTH levels below the root (all by\n"
-    "                  default)\n"
-    "  --ascii         draw the tree with ASCII characters only\n"
-    "  --dot[=DEPTH]   write the tree as a Graphviz graph\n"
-    "  --strict        reject a tree text that is not plainly written, with\n"
-    "                  its line and column\n"
-    "  -h, --help      write this help\n"
-    "  --version       write the name and version\n";
-
 namespace {
 
 // `arg` for a message, bytes outside printable ASCII shown as \xHH.

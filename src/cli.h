@@ -63,10 +63,9 @@ struct commandLine {
 // bad DEPTH, and --ascii without --tree, are usage errors.
 commandLine parseCommandLine(const std::vector<std::string>& args);
 
-// The two-line usage that follows a usage error.
+// The two-line usage that -h and --help write, and a usage error follows
+// with. The long options are documented in the manual page: the usage keeps
+// the bytes that scripts may already compare against.
 extern const char* const usageText;
-
-// The help: the usage, then every option.
-extern const char* const helpText;
 
 #endif  // TARVOK_CLI_H_

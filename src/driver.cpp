@@ -1,7 +1,10 @@
 // The program's driver: run, declared in tarvok.h. It alone looks at the
 // command line, reads standard input or the data file, writes to the
 // error stream and picks the exit status.
+#include <unistd.h>
+
 #include <exception>
+#include <iostream>
 #include <istream>
 #include <limits>
 #include <new>
@@ -10,33 +13,17 @@
 #include <string_view>
 #include <vector>
 
+#include "cli.h"
 #include "input.h"
 #include "node.h"
+#include "report.h"
 #include "tarvok.h"
 
 namespace {
 
 constexpr int maximizingStart = std::numeric_limits<int>::min();
 
-constexpr const char* usage =
-    "usage: tarvok      read a tree from standard input\n"
-    "       tarvok -f  read the tree from tarvok_data.txt\n";
-
-// `arg` for a message, bytes outside printable ASCII shown as \xHH.
-std::string quoted(const std::string& arg) {
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out = "'";
-  for (unsigned char c : arg) {
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out + "'";
-}
+constexpr const char* prompt = "Please input a tree: ";
 
 // Flushes `out`; false, with the message on `err`, if it could not be
 // written.
@@ -47,47 +34,103 @@ bool flushed(std::ostream& out, std::ostream& err) {
   return false;
 }
 
+// Whether `in` is the program's standard input and that is a terminal.
+bool isTerminal(const std::istream& in) {
+  return &in == &std::cin && ::isatty(STDIN_FILENO) == 1;
+}
+
+// Appends all that is left of `in` to `text`; false on a read error.
+bool readAll(std::istream& in, std::string& text) {
+  constexpr std::size_t block = std::size_t{1} << 16;
+  for (;;) {
+    const std::size_t size = text.size();
+    text.resize(size + block);
+    in.read(text.data() + size, block);
+    text.resize(size + static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) return false;
+    if (!in) return true;
+  }
+}
+
+// The text of a whole file, or of standard input read whole: where its
+// first byte stands, after the empty lines before it; npos if there is
+// none.
+std::size_t firstLine(std::string_view text) {
+  return text.find_first_not_of('\n');
+}
+
 int runUnguarded(const std::vector<std::string>& args, std::istream& in,
                  std::ostream& out, std::ostream& err) {
+  const commandLine line = parseCommandLine(args);
+  switch (line.what) {
+    case commandLine::action::usageError:
+      err << "tarvok: " << line.message << '\n' << usageText;
+      return 2;
+    case commandLine::action::help:
+      out << usageText;
+      return flushed(out, err) ? 0 : 1;
+    case commandLine::action::version:
+      out << "tarvok " << TARVOK_VERSION << '\n';
+      return flushed(out, err) ? 0 : 1;
+    case commandLine::action::evaluate:
+      break;
+  }
+
   std::string word;
   fileBytes file;
   std::string_view text;
   std::size_t first = 0;  // where the byte to drop stands in `text`
-  if (args.size() <= 1) {
-    out << "Please input a tree: ";
-    if (!flushed(out, err)) return 1;
-    in >> word;
-    text = word;
-    // A read error part-way through the word. One before any byte (a
-    // closed standard input among them) leaves no word: no tree given.
-    if (in.bad() && !text.empty()) {
-      err << "tarvok: cannot read standard input\n";
-      return 1;
+  switch (line.input) {
+    case inputSource::prompt:
+      // The prompt stays off standard output when an option chose what
+      // goes there; a person at a terminal still sees it.
+      if (!line.anyOption) {
+        out << prompt;
+        if (!flushed(out, err)) return 1;
+      } else if (isTerminal(in)) {
+        err << prompt << std::flush;
+      }
+      in >> word;
+      text = word;
+      // A read error part-way through the word. One before any byte (a
+      // closed standard input among them) leaves no word: no tree given.
+      if (in.bad() && !text.empty()) {
+        err << "tarvok: cannot read standard input\n";
+        return 1;
+      }
+      if (text.empty()) {
+        err << "tarvok: no tree given on standard input\n";
+        return 1;
+      }
+      break;
+    case inputSource::wholeInput:
+      if (!readAll(in, word)) {
+        err << "tarvok: cannot read standard input\n";
+        return 1;
+      }
+      text = word;
+      first = firstLine(text);
+      if (first == std::string_view::npos) {
+        err << "tarvok: no tree given on standard input\n";
+        return 1;
+      }
+      break;
+    case inputSource::dataFile:
+    case inputSource::namedFile: {
+      const bool named = line.input == inputSource::namedFile;
+      const char* path = named ? line.path.c_str() : dataFileName;
+      if (!readTextFile(path, file)) {
+        err << "File not found, or could not be opened.\n";
+        return 1;
+      }
+      text = std::string_view(file.data.get(), file.size);
+      first = firstLine(text);
+      if (first == std::string_view::npos) {
+        err << "tarvok: " << path << " holds no tree\n";
+        return 1;
+      }
+      break;
     }
-    if (text.empty()) {
-      err << "tarvok: no tree given on standard input\n";
-      return 1;
-    }
-  } else if (args[1].compare(0, 2, "-f") == 0) {
-    if (!readTextFile(dataFileName, file)) {
-      err << "File not found, or could not be opened.\n";
-      return 1;
-    }
-    text = std::string_view(file.data.get(), file.size);
-    first = text.find_first_not_of('\n');
-    if (first == std::string_view::npos) {
-      err << "tarvok: " << dataFileName << " holds no tree\n";
-      return 1;
-    }
-  } else if (args[1] == "--version") {
-    out << "tarvok " << TARVOK_VERSION << '\n';
-    return flushed(out, err) ? 0 : 1;
-  } else if (args[1] == "-h" || args[1] == "--help") {
-    out << usage;
-    return flushed(out, err) ? 0 : 1;
-  } else {
-    err << "tarvok: unknown argument " << quoted(args[1]) << '\n' << usage;
-    return 2;
   }
 
   node root;
@@ -99,7 +142,21 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
   linkParents(&root);
   minmax(&root);
 
-  out << root.getValue() << '\n';
+  switch (line.output) {
+    case outputFormat::value:
+      out << root.getValue() << '\n';
+      break;
+    case outputFormat::json:
+      writeJson(root, out);
+      break;
+    case outputFormat::explain:
+      writeExplain(root, out);
+      break;
+    case outputFormat::drawing:
+    case outputFormat::graph:
+      err << "tarvok: this picture is not drawn yet\n";
+      return 1;
+  }
   return flushed(out, err) ? 0 : 1;
 }
 

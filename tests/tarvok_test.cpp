@@ -526,11 +526,11 @@ TEST(run, ReportsEveryFailureOnItsOwnStream) {
        "have\n"},
       {__LINE__, {"tarvok", "-x"}, "(1)", 2, "", unknownArgument("-x")},
       {__LINE__,
-       {"tarvok", "\x1b[2J\n"},
+       {"tarvok", "-\x1b[2J\n"},
        "(1)",
        2,
        "",
-       unknownArgument("\\x1b[2J\\x0a")},
+       unknownArgument("-\\x1b[2J\\x0a")},
       {__LINE__, {"tarvok", "-h"}, "(1)", 0, usageText, ""},
       {__LINE__, {"tarvok", "--help"}, "(1)", 0, usageText, ""},
       {__LINE__,
@@ -668,16 +668,17 @@ TEST_F(runInDirectory, FirstArgumentPicksTheMode) {
       {__LINE__, {"tarvok", "-f", "other.txt"}, 0, "2\n"},
       {__LINE__, {"tarvok", "-F"}, 2, ""},
       {__LINE__, {"tarvok", "--f"}, 2, ""},
-      {__LINE__, {"tarvok", "-"}, 2, ""},
+      {__LINE__, {"tarvok", "-"}, 0, "8\n"},  // all of standard input
       {__LINE__, {"tarvok", ""}, 2, ""},
-      {__LINE__, {"tarvok", "f"}, 2, ""},
+      {__LINE__, {"tarvok", "f"}, 1, ""},  // the file f, which is not there
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);
     const outcome o = runWith(c.args, "(8)");
     EXPECT_EQ(c.status, o.status);
     EXPECT_EQ(c.out, o.out);
-    EXPECT_EQ(c.args.size() == 1 ? "" : "(8)", o.unread);
+    const bool readsInput = c.args.size() == 1 || c.args[1] == "-";
+    EXPECT_EQ(readsInput ? "" : "(8)", o.unread);
   }
 }
 
