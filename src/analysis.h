@@ -46,10 +46,11 @@ std::vector<lineStep> lineOfPlay(node& root);
 // One position as the search meets it.
 struct searchStep {
   node* position = nullptr;
-  int depth = 0;          // levels below the root
-  std::size_t move = 0;   // its number among its parent's children; 0 for the root
-  bool last = true;       // the last of its parent's children (the root is)
-  bool onLine = false;    // on the line of play (the root is)
+  int depth = 0;  // levels below the root
+  std::size_t move =
+      0;             // its number among its parent's children; 0 for the root
+  bool last = true;  // the last of its parent's children (the root is)
+  bool onLine = false;  // on the line of play (the root is)
 };
 
 // searchTree()
@@ -81,7 +82,7 @@ struct searchFigures {
   int value = 0;
   std::uint64_t visited = 0;        // positions visited, the root included
   std::uint64_t leavesVisited = 0;  // visited positions without children
-  std::uint64_t pruned = 0;         // skipped positions whose parent was visited
+  std::uint64_t pruned = 0;  // skipped positions whose parent was visited
 };
 
 // searchFiguresOf()
@@ -114,13 +115,13 @@ constexpr int minimizingStart = std::numeric_limits<int>::max();
 
 struct frame {
   searchStep step;
-  std::size_t next;    // the child to visit next
-  std::size_t count;   // the number of children
+  std::size_t next;   // the child to visit next
+  std::size_t count;  // the number of children
   int alpha;
   int beta;
   int value;
   bool maximizing;
-  bool lineTaken;      // a child on the line of play has been met
+  bool lineTaken;  // a child on the line of play has been met
 };
 
 // The step for child `index` of the position in `parent`, line of play

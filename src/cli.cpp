@@ -29,9 +29,9 @@ std::string quoted(std::string_view arg) {
 // "=DEPTH" when it draws, or sets one flag and takes no value.
 struct longOption {
   std::string_view name;
-  outputFormat output;       // outputFormat::value for the flags
+  outputFormat output;  // outputFormat::value for the flags
   bool takesDepth;
-  bool commandLine::*flag;   // null for the output formats
+  bool commandLine::*flag;  // null for the output formats
 };
 
 constexpr longOption longOptions[] = {
@@ -124,11 +124,10 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
     }
     if (ignoreOthers) continue;
     if (modeSeen) {
-      return usageError(line, "unexpected argument " + quoted(arg) +
-                                  " after the input " +
-                                  quoted(line.input == inputSource::wholeInput
-                                             ? "-"
-                                             : line.path));
+      return usageError(
+          line,
+          "unexpected argument " + quoted(arg) + " after the input " +
+              quoted(line.input == inputSource::wholeInput ? "-" : line.path));
     }
     modeSeen = true;
     if (arg.compare(0, 2, "-f") == 0) {

@@ -117,8 +117,7 @@ void writeJson(node& root, std::ostream& stream) {
       << ", \"leaves\": " << size.leaves << ", \"height\": " << size.height
       << ", \"alpha_beta\": {\"value\": " << search.value
       << ", \"visited\": " << search.visited
-      << ", \"leaves_visited\": " << search.leavesVisited
-      << ", \"pruned\": [";
+      << ", \"leaves_visited\": " << search.leavesVisited << ", \"pruned\": [";
   prunedPathWriter paths{out, {}};
   searchTree(root, paths);
   out << "]}}\n";
@@ -197,8 +196,8 @@ void writeExplain(node& root, std::ostream& stream) {
   out << "line of play: ";
   if (line.empty()) out << "none";
   for (shown = 0; shown < line.size() && shown < shownEntries; ++shown) {
-    out << (shown ? ", " : "") << line[shown].move << " ("
-        << line[shown].value << ')';
+    out << (shown ? ", " : "") << line[shown].move << " (" << line[shown].value
+        << ')';
   }
   endList(out, shown, line.size());
 
@@ -208,10 +207,9 @@ void writeExplain(node& root, std::ostream& stream) {
                 " without children, height ")
       << size.height << '\n';
 
-  out << "alpha-beta:   value " << search.value << ", visits "
-      << search.visited << " of " << size.positions << " positions and "
-      << search.leavesVisited << " of " << size.leaves
-      << " without children\n";
+  out << "alpha-beta:   value " << search.value << ", visits " << search.visited
+      << " of " << size.positions << " positions and " << search.leavesVisited
+      << " of " << size.leaves << " without children\n";
 
   prunedPathSample sample;
   searchTree(root, sample);
