@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes, taken as a tree text, through the whole path
-// of a run (the reader, parent links, the evaluator, the dump, and the
-// driver over string streams), checking on the way what must hold for any
+// of a run (the reader, parent links, the evaluator, the dump, the analysis
+// and its written forms, and the driver over string streams), checking on the way what must hold for any
 // input. A failed check aborts, which the fuzzer reports as a crash.
 #include <climits>
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis_check.h"
 #include "node.h"
 #include "reference_model.h"
 #include "tarvok.h"
@@ -77,6 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     require(status == 0 || status == 1, "prompt-mode status");
     require((status == 0) == err.str().empty(), "a message exactly on failure");
   }
+  // All of the bytes as standard input, with each written form: on a
+  // failure, nothing on standard output.
+  for (const char* option : {"--json", "--explain"}) {
+    std::istringstream in(text);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = run({"tarvok", option, "-"}, in, out, err);
+    require(status == 0 || status == 1, "whole-input status");
+    require((status == 0) == err.str().empty(), "a message exactly on failure");
+    require(status == 0 || out.str().empty(), "output after a failure");
+  }
   if (size == 0) return 0;
 
   reference::position expected;
@@ -107,5 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!reference::difference(&root, expected).empty()) broken("second pass");
   printTree(root);
   if (!reference::difference(&root, expected).empty()) broken("dump");
+
+  analysisCheck::check(root, broken);
+  if (!reference::difference(&root, expected).empty()) broken("analysis");
   return 0;
 }

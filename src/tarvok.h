@@ -84,21 +84,25 @@ void printTree(node n);
 
 // run()
 //
-// One whole run. `args` is the command line, program name included. With no
-// further argument, writes the prompt "Please input a tree: " to `out` and
-// takes one word from `in`; with a first argument starting "-f", reads the
-// data file, its lines joined with nothing between them. "-h" and "--help"
-// write the usage to `out`, "--version" the name and version. Then drops the
-// text's first byte unexamined, reads the rest as the root's group, evaluates,
-// and writes the root's value and a newline to `out`.
+// One whole run. `args` is the command line, program name included, read
+// as cli.h's parseCommandLine says. Without a mode argument, writes the
+// prompt "Please input a tree: " to `out` and takes one word from `in` (with
+// a long option, the prompt goes to `err`, and only when `in` is standard
+// input at a terminal); with one starting "-f", reads the data file, and
+// with FILE that file, their lines joined with nothing between them; with
+// "-", all of `in`, the same way. "-h" and "--help" write the usage to
+// `out`, "--version" the name and version. Then drops the text's first
+// byte unexamined, reads the rest as the root's group, evaluates, and
+// writes to `out` the root's value and a newline, or what the output option
+// asks for (--json, --explain: see report.h).
 //
 // Returns 0 after a result (or the usage or version asked for). Returns 1
-// when there is no tree text, `in` or the data file cannot be read, the
-// text is rejected (a leaf out of range, groups nested too deep), memory
-// runs out, or `out` cannot be written; 2 for any other first argument.
-// Each failure writes one message to `err`: "File not found, or could not
-// be opened." for the data file, else a line starting "tarvok: " (followed
-// by the usage for a bad first argument).
+// when there is no tree text, `in` or the file cannot be read, the text is
+// rejected (a leaf out of range, groups nested too deep), memory runs out,
+// or `out` cannot be written; 2 for a usage error. Each failure writes one
+// message to `err`: "File not found, or could not be opened." for a file,
+// else a line starting "tarvok: " (followed by the usage for a usage
+// error), and nothing more to `out` than a prompt already written.
 int run(const std::vector<std::string>& args, std::istream& in,
         std::ostream& out, std::ostream& err);
 
