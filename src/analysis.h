@@ -110,9 +110,15 @@ treeAnalysis analyzeTree(node& root, Visitor& visitor);
 class pathTracker {
  public:
   void at(const searchStep& step) {
-    if (step.depth == 0) return;
-    path_.resize(static_cast<std::size_t>(step.depth));
-    path_.back() = step.move;
+    const auto depth = static_cast<std::size_t>(step.depth);
+    if (depth == 0) return;
+    // The search goes down one level at a time, and up any number.
+    if (depth > path_.size()) {
+      path_.push_back(step.move);
+    } else {
+      path_.resize(depth);
+      path_.back() = step.move;
+    }
   }
   const std::vector<std::size_t>& path() const { return path_; }
 

@@ -180,7 +180,9 @@ void endList(blockWriter& out, std::uint64_t shown, std::uint64_t total) {
 struct prunedPathSample {
   pathTracker tracker;
   std::vector<std::string> first;
-  void enter(const searchStep& step) { tracker.at(step); }
+  void enter(const searchStep& step) {
+    if (first.size() < shownEntries) tracker.at(step);
+  }
   void skip(const searchStep& step) {
     if (first.size() == shownEntries) return;
     tracker.at(step);
