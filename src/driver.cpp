@@ -12,6 +12,7 @@
 
 #include "input.h"
 #include "node.h"
+#include "strict.h"
 #include "tarvok.h"
 
 namespace {
@@ -47,8 +48,8 @@ bool flushed(std::ostream& out, std::ostream& err) {
   return false;
 }
 
-int runUnguarded(const std::vector<std::string>& args, std::istream& in,
-                 std::ostream& out, std::ostream& err) {
+int runUnguarded(const std::vector<std::string>& args, bool strict,
+                 std::istream& in, std::ostream& out, std::ostream& err) {
   std::string word;
   fileBytes file;
   std::string_view text;
@@ -68,6 +69,13 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       err << "tarvok: no tree given on standard input\n";
       return 1;
     }
+    // --strict: the word, on line 1.
+    if (strict) {
+      if (auto problem = strictProblem(text, "<stdin>", false)) {
+        err << *problem;
+        return 1;
+      }
+    }
   } else if (args[1].compare(0, 2, "-f") == 0) {
     if (!readTextFile(dataFileName, file)) {
       err << "File not found, or could not be opened.\n";
@@ -78,6 +86,13 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
     if (first == std::string_view::npos) {
       err << "tarvok: " << dataFileName << " holds no tree\n";
       return 1;
+    }
+    // --strict: the file's bytes, its leading empty lines allowed.
+    if (strict) {
+      if (auto problem = strictProblem(text, dataFileName, true)) {
+        err << *problem;
+        return 1;
+      }
     }
   } else if (args[1] == "--version") {
     out << "tarvok " << TARVOK_VERSION << '\n';
@@ -108,7 +123,18 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
 int run(const std::vector<std::string>& args, std::istream& in,
         std::ostream& out, std::ostream& err) {
   try {
-    return runUnguarded(args, in, out, err);
+    // --strict, wherever it stands, until the option parser takes it over:
+    // taken out of the command line, and the text checked before it is read.
+    std::vector<std::string> rest;
+    bool strict = false;
+    for (const std::string& arg : args) {
+      if (arg == "--strict" && !rest.empty()) {
+        strict = true;
+      } else {
+        rest.push_back(arg);
+      }
+    }
+    return runUnguarded(rest, strict, in, out, err);
   } catch (const std::bad_alloc&) {
     err << "tarvok: out of memory\n";
   } catch (const std::exception& e) {
