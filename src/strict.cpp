@@ -164,11 +164,11 @@ std::string excerpt(std::string_view text, const place& at) {
   // first, while it fits with a "..." for each side that is cut.
   const char* from = caret;
   const char* to = caret;
-  std::size_t width = 0;
   auto cost = [&](const char* f, const char* t, std::size_t w) {
     return w + (f > lineStart ? cutMark : 0) + (t < lineEnd ? cutMark : 0);
   };
-  if (to < lineEnd) width += widthOf(*to++);
+  // The caret's own column: its byte, or one past the end of the line.
+  std::size_t width = to < lineEnd ? widthOf(*to++) : 1;
   for (bool grew = true; grew;) {
     grew = false;
     if (from > lineStart &&
