@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -96,6 +97,50 @@ bool beyondLargestLeaf(const char* from, const char* to) {
                                     largest.compare(0, count, from, count) < 0);
 }
 
+// Long lists of leaves, each followed directly by ",", make up most of
+// many texts; this takes them sixteen bytes of digits at a time and without
+// a branch that depends on the digits, where the byte-at-a-time loop would
+// guess wrong about signs and lengths at almost every leaf. `p` stands at
+// an item; returns the first item it does not take, where that loop reads
+// on (and finds any problem), after the "," of the last leaf taken.
+const char* skipPlainLeaves(const char* p, const char* end) {
+  using notation::eachByte;
+  using notation::loadEight;
+  // As notation::leadingDigits, but without its branch for eight digits.
+  auto leadingDigits = [](std::uint64_t bytes) {
+    const std::uint64_t t = bytes ^ eachByte('0');
+    const std::uint64_t notDigit = (t | (t + eachByte(6))) & eachByte(0xf0);
+    return __builtin_ctzll(notDigit | std::uint64_t{1} << 63) / 8 +
+           int{notDigit == 0};
+  };
+  // "2147483647" in the order loadEight gives, high byte first, and its
+  // last two digits.
+  constexpr std::uint64_t largestHead = 0x3231343734383336u;
+  constexpr unsigned largestTail = ('4' << 8) | '7';
+  // The most a turn reads: a sign, sixteen digits, the byte after them.
+  constexpr std::ptrdiff_t reach = 18;
+  while (end - p >= reach) {
+    const char* const digits = p + (*p == '-');
+    const std::uint64_t head = loadEight(digits);
+    const int first = leadingDigits(head);
+    const int count =
+        first + (leadingDigits(loadEight(digits + 8)) & -int{first == 8});
+    // Ten digits, compared as text with the largest leaf; more go the
+    // slow way, leading zeros and all.
+    const std::uint64_t ordered = __builtin_bswap64(head);
+    const unsigned tail =
+        static_cast<unsigned>(static_cast<unsigned char>(digits[8]) << 8 |
+                              static_cast<unsigned char>(digits[9]));
+    const bool beyond =
+        (count > 10) |
+        ((count == 10) & ((ordered > largestHead) |
+                          ((ordered == largestHead) & (tail > largestTail))));
+    if ((count == 0) | beyond | (digits[count] != ',')) return p;
+    p = digits + count + 1;
+  }
+  return p;
+}
+
 // What stands before the current byte, white space aside.
 enum class after { open, comma, leaf, group };
 
@@ -129,12 +174,15 @@ place placeOf(std::string_view text, std::size_t offset) {
     --offset;
     if (offset > 0 && text[offset - 1] == '\r') --offset;
   }
-  const std::string_view before = text.substr(0, offset);
-  const std::size_t lineEnds =
-      static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  const std::size_t lastEnd = before.rfind('\n');
-  return {lineEnds + 1, lastEnd == std::string_view::npos ? 0 : lastEnd + 1,
-          offset};
+  place at{1, 0, offset};
+  const char* p = text.data();
+  const char* const stop = p + offset;
+  while (const void* lineEnd = std::memchr(p, '\n', stop - p)) {
+    ++at.line;
+    p = static_cast<const char*>(lineEnd) + 1;
+  }
+  at.lineStart = static_cast<std::size_t>(p - text.data());
+  return at;
 }
 
 // Columns a byte takes in an excerpt: \xHH is four.
@@ -243,8 +291,9 @@ std::optional<strictProblemAt> findStrictProblem(std::string_view text,
   };
 
   // Each turn reads one item, then what follows it up to the "," that
-  // starts the next item. Most items are leaves followed directly by ","
-  // or ")", so white space is looked for only where those are not found.
+  // starts the next item; a run of leaves each followed directly by "," is
+  // taken whole by skipPlainLeaves. White space is looked for only where
+  // an item or its "," or ")" is not found.
   for (;;) {
     // Just after "(" or ",".
     if (p == end || kindOf(*p) == kind::white) {
@@ -252,6 +301,11 @@ std::optional<strictProblemAt> findStrictProblem(std::string_view text,
       if (p == end) break;
     }
     if (notation::isDigit(*p) || *p == '-') {
+      if (const char* const taken = skipPlainLeaves(p, end); taken != p) {
+        p = taken;
+        last = after::comma;
+        continue;
+      }
       leafStart = p;
       if (*p == '-' && (++p == end || !notation::isDigit(*p))) {
         return problem(p, "expected a digit after '-', " + found(p, end));

@@ -348,6 +348,56 @@ TEST(strictProblem, CutsALongLineAroundTheColumn) {
   }
 }
 
+// Runs of leaves each followed by "," are read sixteen digits at a time
+// where enough text is left; the leaves at their edges, one at a time.
+TEST(strictProblem, ReadsLongListsOfLeavesLikeAnyOther) {
+  struct Case {
+    int line;
+    std::string list;   // set at offset 1 between "(" and a long tail
+    std::string found;  // the message's first line after "tarvok: t:1:"
+  };
+  const Case cases[] = {
+      {__LINE__, "2147483647,-2147483647,0002147483647,1999999999,", ""},
+      {__LINE__, "0000000000000000000000001,00000000000000002,", ""},
+      {__LINE__, "1,-0,00,12345678,123456789,", ""},
+      {__LINE__, "7,2147483648,",
+       "4: leaf 2147483648 is out of range: leaves run from -2147483647 to "
+       "2147483647"},
+      {__LINE__, "7,-2147483650,",
+       "4: leaf -2147483650 is out of range: leaves run from -2147483647 to "
+       "2147483647"},
+      {__LINE__, "7,3000000000,",
+       "4: leaf 3000000000 is out of range: leaves run from -2147483647 to "
+       "2147483647"},
+      {__LINE__, "7,10000000000,",
+       "4: leaf 10000000000 is out of range: leaves run from -2147483647 to "
+       "2147483647"},
+      {__LINE__, "7,00000000000000002147483648,",
+       "4: leaf 2147483648 is out of range: leaves run from -2147483647 to "
+       "2147483647"},
+      {__LINE__, "7,-,", "5: expected a digit after '-', found ','"},
+      {__LINE__, "7,8-,", "5: expected ',' or ')' after the leaf 8, found '-'"},
+      {__LINE__, "7,8 9,",
+       "6: expected ',' or ')' after the leaf 8, found '9'"},
+      {__LINE__, "7,12345678 9,",
+       "13: expected ',' or ')' after the leaf 12345678, found '9'"},
+      {__LINE__, "7,,", "4: expected a leaf or '(' after ',', found ','"},
+      {__LINE__, "7,+8,", "4: expected a leaf or '(' after ',', found '+'"},
+  };
+  const std::string tail = repeat("1,", 20) + "1)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    const std::string text = "(" + c.list + tail;
+    const std::string message = messageFor(text, false);
+    if (c.found.empty()) {
+      EXPECT_EQ("accepted", message);
+    } else {
+      EXPECT_EQ("tarvok: t:1:" + c.found,
+                message.substr(0, message.find('\n')));
+    }
+  }
+}
+
 TEST(strictProblem, WidensTheMarginForLongLineNumbers) {
   const std::string text = std::string(123456, '\n') + "x";
   EXPECT_EQ(
