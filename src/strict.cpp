@@ -45,6 +45,15 @@ constexpr std::array<kind, 256> kinds = makeKinds();
 
 kind kindOf(char c) { return kinds[static_cast<unsigned char>(c)]; }
 
+// Whether a leaf may start at `c`: one test, not one for each of digit and
+// "-", which would branch on every leaf's sign.
+bool startsLeaf(char c) {
+  static_assert(static_cast<int>(kind::minus) ==
+                static_cast<int>(kind::digit) + 1);
+  return static_cast<unsigned>(kindOf(c)) - static_cast<unsigned>(kind::digit) <
+         2;
+}
+
 bool printable(char c) { return c >= 0x20 && c < 0x7f; }
 
 // `c` as a message shows it: itself, or \xHH outside printable ASCII.
@@ -97,15 +106,19 @@ bool beyondLargestLeaf(const char* from, const char* to) {
                                     largest.compare(0, count, from, count) < 0);
 }
 
-// Long lists of leaves, each followed directly by ",", make up most of
-// many texts; this takes them sixteen bytes of digits at a time and without
-// a branch that depends on the digits, where the byte-at-a-time loop would
-// guess wrong about signs and lengths at almost every leaf. `p` stands at
-// an item; returns the first item it does not take, where that loop reads
-// on (and finds any problem), after the "," of the last leaf taken.
-const char* skipPlainLeaves(const char* p, const char* end) {
+// Where the leaf at `p` (at its "-" or first digit) ends, found without a
+// branch that depends on its digits: the byte-at-a-time way guesses wrong
+// about a leaf's sign and length at nearly every leaf, and leaves are most
+// of a text. Null where this cannot tell: fewer than `reach` bytes left, a
+// "-" without a digit, or a leaf that may be out of range (ten digits above
+// the largest leaf, or more than ten, leading zeros and all); the caller
+// reads those the slow way.
+const char* quickLeafEnd(const char* p, const char* end) {
   using notation::eachByte;
   using notation::loadEight;
+  // The most read: a sign, sixteen digits.
+  constexpr std::ptrdiff_t reach = 17;
+  if (end - p < reach) return nullptr;
   // As notation::leadingDigits, but without its branch for eight digits.
   auto leadingDigits = [](std::uint64_t bytes) {
     const std::uint64_t t = bytes ^ eachByte('0');
@@ -113,32 +126,24 @@ const char* skipPlainLeaves(const char* p, const char* end) {
     return __builtin_ctzll(notDigit | std::uint64_t{1} << 63) / 8 +
            int{notDigit == 0};
   };
-  // "2147483647" in the order loadEight gives, high byte first, and its
-  // last two digits.
+  const char* const digits = p + (*p == '-');
+  const std::uint64_t head = loadEight(digits);
+  const int first = leadingDigits(head);
+  const int count =
+      first + (leadingDigits(loadEight(digits + 8)) & -int{first == 8});
+  // Ten digits are compared as text with "2147483647": its first eight in
+  // the order loadEight gives, high byte first, then its last two.
   constexpr std::uint64_t largestHead = 0x3231343734383336u;
   constexpr unsigned largestTail = ('4' << 8) | '7';
-  // The most a turn reads: a sign, sixteen digits, the byte after them.
-  constexpr std::ptrdiff_t reach = 18;
-  while (end - p >= reach) {
-    const char* const digits = p + (*p == '-');
-    const std::uint64_t head = loadEight(digits);
-    const int first = leadingDigits(head);
-    const int count =
-        first + (leadingDigits(loadEight(digits + 8)) & -int{first == 8});
-    // Ten digits, compared as text with the largest leaf; more go the
-    // slow way, leading zeros and all.
-    const std::uint64_t ordered = __builtin_bswap64(head);
-    const unsigned tail =
-        static_cast<unsigned>(static_cast<unsigned char>(digits[8]) << 8 |
-                              static_cast<unsigned char>(digits[9]));
-    const bool beyond =
-        (count > 10) |
-        ((count == 10) & ((ordered > largestHead) |
-                          ((ordered == largestHead) & (tail > largestTail))));
-    if ((count == 0) | beyond | (digits[count] != ',')) return p;
-    p = digits + count + 1;
-  }
-  return p;
+  const std::uint64_t ordered = __builtin_bswap64(head);
+  const unsigned tail =
+      static_cast<unsigned>(static_cast<unsigned char>(digits[8]) << 8 |
+                            static_cast<unsigned char>(digits[9]));
+  const bool beyond =
+      (count > 10) |
+      ((count == 10) & ((ordered > largestHead) |
+                        ((ordered == largestHead) & (tail > largestTail))));
+  return (count == 0) | beyond ? nullptr : digits + count;
 }
 
 // What stands before the current byte, white space aside.
@@ -291,33 +296,35 @@ std::optional<strictProblemAt> findStrictProblem(std::string_view text,
   };
 
   // Each turn reads one item, then what follows it up to the "," that
-  // starts the next item; a run of leaves each followed directly by "," is
-  // taken whole by skipPlainLeaves. White space is looked for only where
-  // an item or its "," or ")" is not found.
+  // starts the next item. White space is looked for only where an item or
+  // its "," or ")" is not found.
   for (;;) {
     // Just after "(" or ",".
     if (p == end || kindOf(*p) == kind::white) {
       p = skipWhite(p);
       if (p == end) break;
     }
-    if (notation::isDigit(*p) || *p == '-') {
-      if (const char* const taken = skipPlainLeaves(p, end); taken != p) {
-        p = taken;
+    if (startsLeaf(*p)) {
+      leafStart = p;
+      if (const char* const quick = quickLeafEnd(p, end)) {
+        p = quick;
+      } else {
+        if (*p == '-' && (++p == end || !notation::isDigit(*p))) {
+          return problem(p, "expected a digit after '-', " + found(p, end));
+        }
+        const char* const digits = p;
+        p = skipDigits(p, end);
+        if (beyondLargestLeaf(digits, p)) {
+          return problem(leafStart, "leaf " + rangeLeaf(leafStart, p) +
+                                        " is out of range: leaves run from "
+                                        "-2147483647 to 2147483647");
+        }
+      }
+      // Most leaves are followed directly by ",": on to the next item.
+      if (p != end && *p == ',') {
+        ++p;
         last = after::comma;
         continue;
-      }
-      leafStart = p;
-      if (*p == '-' && (++p == end || !notation::isDigit(*p))) {
-        return problem(p, "expected a digit after '-', " + found(p, end));
-      }
-      const char* const digits = p;
-      p = skipDigits(p, end);
-      // Only a run of ten digits or more can be too large; most are not.
-      if (p - digits >= 10 && (p - digits > 10 || *digits >= '2') &&
-          beyondLargestLeaf(digits, p)) {
-        return problem(leafStart, "leaf " + rangeLeaf(leafStart, p) +
-                                      " is out of range: leaves run from "
-                                      "-2147483647 to 2147483647");
       }
       leafEnd = p;
       last = after::leaf;
