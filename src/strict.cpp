@@ -143,7 +143,7 @@ const char* quickLeafEnd(const char* p, const char* end) {
       (count > 10) |
       ((count == 10) & ((ordered > largestHead) |
                         ((ordered == largestHead) & (tail > largestTail))));
-  return (count == 0) | beyond ? nullptr : digits + count;
+  return ((count == 0) | beyond) ? nullptr : digits + count;
 }
 
 // What stands before the current byte, white space aside.
