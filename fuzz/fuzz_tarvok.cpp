@@ -17,6 +17,7 @@
 #include "analysis_check.h"
 #include "node.h"
 #include "reference_model.h"
+#include "strict_check.h"
 #include "tarvok.h"
 
 namespace {
@@ -68,6 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  strictCheck::checkStrictReading(text);
 
   // The driver, as prompt mode sees the bytes and as file mode does.
   {
