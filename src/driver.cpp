@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "input.h"
@@ -36,6 +37,17 @@ std::string quoted(const std::string& arg) {
     }
   }
   return out + "'";
+}
+
+// Set by skipTreeTeardown.
+bool teardownSkipped = false;
+
+// Where a run leaves its tree once skipTreeTeardown has been called. Never
+// destroyed, and reachable, so that a leak checker counts the trees as
+// memory in use at exit rather than lost.
+void leaveUnfreed(node tree) {
+  static std::vector<node>& kept = *new std::vector<node>;
+  kept.push_back(std::move(tree));
 }
 
 // Flushes `out`; false, with the message on `err`, if it could not be
@@ -96,10 +108,11 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
   // The first byte is taken as the root's "(" and dropped unexamined.
   const std::string_view inside = text.substr(first + 1);
   root = makeTree(inside, root, 1).first;
-  linkParents(&root);
+  linkChildren(&root);
   minmax(&root);
 
   out << root.getValue() << '\n';
+  if (teardownSkipped) leaveUnfreed(std::move(root));
   return flushed(out, err) ? 0 : 1;
 }
 
@@ -118,3 +131,5 @@ int run(const std::vector<std::string>& args, std::istream& in,
   }
   return 1;
 }
+
+void skipTreeTeardown() { teardownSkipped = true; }
