@@ -134,7 +134,7 @@ void deallocate(void* list, std::size_t bytes) noexcept {
       return;
     }
   }
-  ::operator delete(list, bytes);
+  ::operator delete(list);
 }
 
 }  // namespace childLists
