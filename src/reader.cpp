@@ -299,22 +299,24 @@ void buildFromTape(const tape& from, node& top, int level) {
   model.setLevel(level);
   model.setParent(into);
   for (;;) {
-    while (left == 0) {
+    // Runs of leaves, most of a tree, take the short way.
+    while (left != 0 && *cursor != groupMark) {
+      --left;
+      returner.passed(cursor);
+      model.setValue(*cursor++);
+      into->addChild(std::move(model));
+    }
+    if (left == 0) {
       if (above == stack.get()) return;
       --above;
       into = above->into;
       left = above->left;
       model.setLevel(--level);
       model.setParent(into);
-    }
-    --left;
-    returner.passed(cursor);
-    const tapeWord word = *cursor++;
-    if (word != groupMark) {
-      model.setValue(word);
-      into->addChild(std::move(model));
       continue;
     }
+    --left;
+    ++cursor;
     model.setValue(startValue(level));
     into->addChild(std::move(model));
     const auto count = static_cast<std::uint32_t>(*cursor++);

@@ -144,6 +144,34 @@ TEST(makeTree, ReadsGroupsOfEverySize) {
   }
 }
 
+// Digit runs are read eight and sixteen bytes at a time where that many
+// remain: every run length, at every distance from the end of the text.
+TEST(makeTree, ReadsDigitRunsOfEveryLengthAnywhere) {
+  for (int length = 1; length <= 24; ++length) {
+    // Leading zeros keep long runs in range; the last digits vary.
+    std::string run(static_cast<std::size_t>(length), '0');
+    const std::string tail = "1987654321";
+    const std::size_t kept = std::min<std::size_t>(run.size(), tail.size());
+    run.replace(run.size() - kept, kept, tail.substr(tail.size() - kept));
+    const std::string value = std::to_string(std::stoll(run));
+    for (int after = 0; after <= 18; ++after) {
+      SCOPED_TRACE(testing::Message() << run << " then " << after);
+      const std::string pad(static_cast<std::size_t>(after), ' ');
+      EXPECT_EQ(value + " 7", shape(parseWhole("(" + run + ",7" + pad + ")")));
+      EXPECT_EQ("7 " + value, shape(parseWhole("(7," + run + ")" + pad)));
+      EXPECT_EQ("max " + value,  // the group, childless, then the leaf
+                shape(parseWhole("(" + run.substr(0, 1) + "()" +
+                                 run.substr(1) + ")" + pad)));
+    }
+  }
+  // Past the range at every length from eleven digits up.
+  for (int length = 11; length <= 24; ++length) {
+    SCOPED_TRACE(length);
+    EXPECT_THROW(parseWhole("(1" + std::string(length - 1, '0') + ")"),
+                 std::out_of_range);
+  }
+}
+
 TEST(makeTree, ReturnsTheTextAfterTheClosingParenthesis) {
   struct Case {
     int line;
