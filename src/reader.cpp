@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -105,11 +106,16 @@ std::string describeRun(const char* from, const char* to, bool negative) {
 tape readTape(std::string_view text, int level) {
   const std::size_t mayOpen =
       static_cast<std::size_t>(maxDepth - std::clamp(level, 0, maxDepth));
-  // Every byte makes at most one position, and a position at most two
-  // words, so the tape cannot outgrow this; the system provides its pages
-  // only as they are written.
+  // No more groups can be open at once than there are bytes.
+  const std::size_t deepest = std::min(mayOpen, text.size());
+  // A leaf takes a word and at least two bytes, a digit and the "," or ")"
+  // completing it; a group two words and its "(" and, unless the text ends
+  // inside it, a ")" of its own, which may also complete a leaf. So the
+  // words after the first never outnumber the bytes by more than the
+  // groups left open. The system provides the pages only as they are
+  // written.
   tape result;
-  const std::size_t capacity = 2 * text.size() + 1;
+  const std::size_t capacity = 1 + text.size() + deepest;
   result.words.reset(new tapeWord[capacity]);
   tapeWord* out = result.words.get();
   adviseHugePages(out, capacity * sizeof(tapeWord));
@@ -124,7 +130,6 @@ tape readTape(std::string_view text, int level) {
     std::uint32_t count;
     bool negative;
   };
-  const std::size_t deepest = std::min(mayOpen, text.size());
   const std::unique_ptr<enclosing[]> open(new enclosing[deepest]);
   enclosing* inside = open.get();  // just above the innermost
   result.depth = deepest;
@@ -228,6 +233,7 @@ tape readTape(std::string_view text, int level) {
         " is out of range: leaves run from -2147483647 to 2147483647");
   }
   const auto words = static_cast<std::size_t>(out - result.words.get());
+  assert(words <= capacity);
   result.positions = words - 1 - groups;  // each group took two words
   return result;
 }
