@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "digits.h"
 #include "node.h"
@@ -58,9 +57,10 @@ constexpr tapeWord groupMark = std::numeric_limits<tapeWord>::min();
 
 struct tape {
   std::unique_ptr<tapeWord[]> words;
-  std::size_t positions = 0;  // leaves and groups
-  std::size_t depth = 0;      // no more groups are ever open at once
-  const char* rest = nullptr;  // just past the ")" closing the top call's group
+  std::size_t size = 0;        // words written
+  std::size_t positions = 0;   // leaves and groups
+  std::size_t depth = 0;       // no more groups are ever open at once
+  const char* rest = nullptr;  // just past the ")" closing the top group
 };
 
 // The number of the digit run that began at `from` and ends just before
@@ -232,9 +232,9 @@ tape readTape(std::string_view text, int level) {
         "leaf " + describeRun(badStart, badEnd, badNegative) +
         " is out of range: leaves run from -2147483647 to 2147483647");
   }
-  const auto words = static_cast<std::size_t>(out - result.words.get());
-  assert(words <= capacity);
-  result.positions = words - 1 - groups;  // each group took two words
+  result.size = static_cast<std::size_t>(out - result.words.get());
+  assert(result.size <= capacity);
+  result.positions = result.size - 1 - groups;  // a group takes two words
   return result;
 }
 
@@ -275,7 +275,7 @@ void buildFromTape(const tape& from, node& top, int level) {
   const tapeWord* cursor = from.words.get();
   const auto topCount = static_cast<std::uint32_t>(*cursor++);
   if (topCount == 0) return;
-  tapeReturner returner(cursor, 2 * from.positions + 1);
+  tapeReturner returner(cursor, from.size - 1);
 
   const std::size_t had = top.getChildCount();
   top.reserveChildren(had + topCount);
@@ -322,6 +322,7 @@ void buildFromTape(const tape& from, node& top, int level) {
       continue;
     }
     --left;
+    returner.passed(cursor);
     ++cursor;
     model.setValue(startValue(level));
     into->addChild(std::move(model));
