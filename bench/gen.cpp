@@ -102,9 +102,8 @@ void subtree(writer& out, std::uint64_t endAt, fanOut how, int depth) {
   std::vector<std::uint64_t> weights;
   std::uint64_t total = 0;
   for (int i = 0; i < children; ++i) {
-    weights.push_back(how.even
-                          ? 1
-                          : static_cast<std::uint64_t>(out.between(1, 30)));
+    weights.push_back(
+        how.even ? 1 : static_cast<std::uint64_t>(out.between(1, 30)));
     total += weights.back();
   }
   out.group();

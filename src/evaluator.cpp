@@ -1,7 +1,7 @@
 // The minimax evaluator and the parent links: minmax, linkParents and
-// linkChildren, declared in tarvok.h. All walk the stored tree in place, one
-// call per position that has children, and step through a list from the
-// address of its first child.
+// linkChildren, declared in tarvok.h. They work on the stored tree in place
+// and step through a list from the address of its first child; minmax and
+// linkParents make one call per position that has children.
 #include "node.h"
 #include "tarvok.h"
 

@@ -90,8 +90,8 @@ listArena::listArena(std::size_t bytes) {
   bytes = rounded(bytes);
   char* const start = static_cast<char*>(::operator new(bytes));
   try {
-    blocks.push_back({~reinterpret_cast<std::uintptr_t>(start), bytes, 0, 0,
-                      true});
+    blocks.push_back(
+        {~reinterpret_cast<std::uintptr_t>(start), bytes, 0, 0, true});
   } catch (...) {
     ::operator delete(start);
     throw;
@@ -104,9 +104,8 @@ listArena::listArena(std::size_t bytes) {
 
 listArena::~listArena() {
   const auto block =
-      std::find_if(blocks.begin(), blocks.end(), [](const arenaBlock& b) {
-        return b.start() == openStart;
-      });
+      std::find_if(blocks.begin(), blocks.end(),
+                   [](const arenaBlock& b) { return b.start() == openStart; });
   block->cut = static_cast<std::size_t>(next - openStart);
   block->open = false;
   openStart = next = end = nullptr;

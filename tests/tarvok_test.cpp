@@ -160,8 +160,8 @@ TEST(makeTree, ReadsDigitRunsOfEveryLengthAnywhere) {
       EXPECT_EQ(value + " 7", shape(parseWhole("(" + run + ",7" + pad + ")")));
       EXPECT_EQ("7 " + value, shape(parseWhole("(7," + run + ")" + pad)));
       EXPECT_EQ("max " + value,  // the group, childless, then the leaf
-                shape(parseWhole("(" + run.substr(0, 1) + "()" +
-                                 run.substr(1) + ")" + pad)));
+                shape(parseWhole("(" + run.substr(0, 1) + "()" + run.substr(1) +
+                                 ")" + pad)));
     }
   }
   // Past the range at every length from eleven digits up.
@@ -320,9 +320,9 @@ TEST(makeTree, ReportsTheShapeOfTheTextBeforeAnyLeafOutOfRange) {
   // before it notwithstanding; the driver's messages depend on the order.
   EXPECT_THROW(parseWhole("(2147483648," + nested(maxDepth, "1") + ")"),
                nestingTooDeep);
-  EXPECT_THROW(parseWhole("((1,-99999999999),(" + nested(maxDepth - 1, "") +
-                          "))"),
-               nestingTooDeep);
+  EXPECT_THROW(
+      parseWhole("((1,-99999999999),(" + nested(maxDepth - 1, "") + "))"),
+      nestingTooDeep);
   // Of two leaves out of range, the first is named.
   try {
     parseWhole("(1,(2,3000000000),-4000000000)");
