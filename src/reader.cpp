@@ -103,7 +103,9 @@ std::string describeRun(const char* from, const char* to, bool negative) {
 // The text's shape is checked in full before any leaf is rejected: a leaf
 // out of range is remembered and the pass goes on, so that groups nested
 // too deep, or too many children, are reported first wherever they stand.
-tape readTape(std::string_view text, int level) {
+// Kept out of line: inlined into makeTree, its loop took 2% more
+// instructions.
+[[gnu::noinline]] tape readTape(std::string_view text, int level) {
   const std::size_t mayOpen =
       static_cast<std::size_t>(maxDepth - std::clamp(level, 0, maxDepth));
   // No more groups can be open at once than there are bytes.
