@@ -3,10 +3,18 @@
 //
 //   tarvok_gen SHAPE BYTES [SEED]
 //
-//   flat      one root with very many leaves
-//   balanced  every inner position has 2 to 8 children sharing its bytes evenly
-//   random    mixed fan-out and depth, ragged
-//   deep      chains nested to the depth limit, side by side under the root
+//   flat       one root with very many leaves
+//   balanced   every inner position has 2 to 8 children sharing its bytes
+//              evenly
+//   fanout2    the same with exactly 2 children to every inner position
+//   fanout8    the same with exactly 8
+//   random     mixed fan-out and depth, ragged
+//   widedeep   one spine 1000 levels deep; each level's list holds a wide
+//              run of leaves, of varying length, with the next level in the
+//              middle of it
+//   chains     chains of 9999 nested groups, side by side under the root:
+//              the root's group and the chain nest exactly to the limit
+//   deep       the old name of chains
 //
 // Leaf values are spread over the whole range a leaf may have, -2147483647
 // to 2147483647, with some short ones mixed in. On standard error it writes
@@ -72,23 +80,30 @@ class writer {
 
 constexpr std::uint64_t leafBytes = 12;  // about a leaf and its comma
 
-// Writes a subtree that ends at about byte `endAt` of the output. `even`
-// shares the bytes evenly among 2 to 8 children; otherwise among 1 to 12
-// unevenly, with a chance at every level of a leaf instead, for a ragged
-// tree. `depth` counts the groups already open.
-void subtree(writer& out, std::uint64_t endAt, bool even, int depth) {
+// How a subtree shares its bytes among its children: `even` shares them
+// evenly among `fewest` to `most` children; otherwise unevenly, with a
+// chance at every level of a leaf instead, for a ragged tree.
+struct fanOut {
+  int fewest;
+  int most;
+  bool even;
+};
+
+// Writes a subtree that ends at about byte `endAt` of the output. `depth`
+// counts the groups already open.
+void subtree(writer& out, std::uint64_t endAt, fanOut how, int depth) {
   const std::uint64_t from = out.written();
   if (endAt <= from + leafBytes || depth >= maxDepth - 1 ||
-      (!even && depth > 1 && out.coin(8))) {
+      (!how.even && depth > 1 && out.coin(8))) {
     out.leaf();
     return;
   }
-  const int children = even ? out.between(2, 8) : out.between(1, 12);
+  const int children = out.between(how.fewest, how.most);
   std::vector<std::uint64_t> weights;
   std::uint64_t total = 0;
   for (int i = 0; i < children; ++i) {
-    weights.push_back(even ? 1
-                           : static_cast<std::uint64_t>(out.between(1, 30)));
+    weights.push_back(
+        how.even ? 1 : static_cast<std::uint64_t>(out.between(1, 30)));
     total += weights.back();
   }
   out.group();
@@ -96,9 +111,45 @@ void subtree(writer& out, std::uint64_t endAt, bool even, int depth) {
   for (int i = 0; i < children; ++i) {
     if (i != 0) out.put(',');
     sum += weights[static_cast<std::size_t>(i)];
-    subtree(out, from + (endAt - from) * sum / total, even, depth + 1);
+    subtree(out, from + (endAt - from) * sum / total, how, depth + 1);
   }
   out.put(')');
+}
+
+// Leaves up to about byte `endAt`, each with its comma.
+void leaves(writer& out, std::uint64_t endAt) {
+  while (out.written() < endAt) {
+    out.leaf();
+    out.put(',');
+  }
+}
+
+// The spine below the root's group: `levels` groups, each holding a run of
+// leaves with the next group in its middle. The runs vary from half to one
+// and a half times their share of the bytes, so that the lists do not all
+// fall at one place between two of the allocator's size classes.
+void spine(writer& out, std::uint64_t size, int levels) {
+  const std::uint64_t share = size / static_cast<std::uint64_t>(levels + 1);
+  std::vector<std::uint64_t> runs;
+  std::uint64_t drawn = 0;
+  for (int i = 0; i < levels; ++i) {
+    runs.push_back(500 + static_cast<std::uint64_t>(out.between(0, 1000)));
+    drawn += runs.back();
+  }
+  // Scaled so that the runs add up to their shares.
+  for (std::uint64_t& run : runs) run = run * share * runs.size() / drawn;
+  for (std::uint64_t run : runs) {
+    leaves(out, out.written() + run / 2);
+    out.group();
+  }
+  leaves(out, out.written() + share);
+  out.leaf();
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    out.put(')');
+    out.put(',');
+    leaves(out, out.written() + (*run - *run / 2));
+    out.leaf();
+  }
 }
 
 }  // namespace
@@ -106,7 +157,8 @@ void subtree(writer& out, std::uint64_t endAt, bool even, int depth) {
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: tarvok_gen flat|balanced|random|deep BYTES [SEED]\n");
+                 "usage: tarvok_gen flat|balanced|fanout2|fanout8|random|"
+                 "widedeep|chains BYTES [SEED]\n");
     return 2;
   }
   const std::string_view shape = argv[1];
@@ -120,13 +172,20 @@ int main(int argc, char** argv) {
     first = false;
     if (shape == "flat") {
       out.leaf();
-    } else if (shape == "balanced") {
+    } else if (shape == "balanced" || shape == "fanout2" ||
+               shape == "fanout8") {
       // One balanced tree of the whole size.
-      subtree(out, size - 1, true, 1);
+      const fanOut how = shape == "fanout2"   ? fanOut{2, 2, true}
+                         : shape == "fanout8" ? fanOut{8, 8, true}
+                                              : fanOut{2, 8, true};
+      subtree(out, size - 1, how, 1);
     } else if (shape == "random") {
       subtree(out, std::min<std::uint64_t>(size - 1, out.written() + (1 << 22)),
-              false, 1);
-    } else if (shape == "deep") {
+              fanOut{1, 12, false}, 1);
+    } else if (shape == "widedeep") {
+      spine(out, size - 2, 1000);
+      break;
+    } else if (shape == "chains" || shape == "deep") {
       // The root's group and maxDepth - 1 more: exactly the limit.
       for (int i = 1; i < maxDepth; ++i) out.group();
       out.leaf();

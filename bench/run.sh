@@ -6,7 +6,11 @@
 # instructions per input byte counted by callgrind.
 #
 #   bench/run.sh [--runs N] [--sizes "1 10 50 100"] [--shapes "flat ..."]
-#                [--instructions]
+#                [--instructions] [--args "..."]
+#
+# --args puts its words, split at blanks, before tarvok's -f, so that an
+# option can be timed with the same script: --args --json runs
+# "tarvok --json -f".
 #
 # Builds the release preset first. Needs /usr/bin/time (Debian's "time"
 # package) and, for --instructions, valgrind.
@@ -15,7 +19,8 @@ cd "$(dirname "$0")/.."
 
 runs=5
 sizes="1 10 50 100"
-shapes="flat balanced random deep"
+shapes="flat balanced fanout2 fanout8 random widedeep chains"
+args=()
 instructions=false
 while (($#)); do
   case $1 in
@@ -23,7 +28,8 @@ while (($#)); do
     --sizes) sizes=$2; shift 2 ;;
     --shapes) shapes=$2; shift 2 ;;
     --instructions) instructions=true; shift ;;
-    *) echo "usage: bench/run.sh [--runs N] [--sizes LIST] [--shapes LIST] [--instructions]" >&2
+    --args) read -ra args <<<"$2"; shift 2 ;;
+    *) echo "usage: bench/run.sh [--runs N] [--sizes LIST] [--shapes LIST] [--instructions] [--args WORDS]" >&2
        exit 2 ;;
   esac
 done
@@ -60,7 +66,7 @@ for shape in $shapes; do
     : >times
     for ((i = 0; i < runs; i++)); do
       read -r floorTime _ < <(run "$bin/tarvok_floor" tarvok_data.txt)
-      read -r time peak < <(run "$bin/tarvok" -f)
+      read -r time peak < <(run "$bin/tarvok" "${args[@]}" -f)
       echo "$time $floorTime $peak" >>times
     done
     time=$(awk '{ print $1 }' times | median)
@@ -74,7 +80,7 @@ for shape in $shapes; do
     perByte="-"
     if $instructions && ((mb <= 4)); then
       valgrind --tool=callgrind --callgrind-out-file=callgrind.out \
-        "$bin/tarvok" -f >/dev/null 2>callgrind.log
+        "$bin/tarvok" "${args[@]}" -f >/dev/null 2>callgrind.log
       total=$(awk '/^summary:/ { print $2 }' callgrind.out)
       perByte=$(awk -v t="$total" -v s="$size" 'BEGIN { printf "%.1f", t / s }')
     fi

@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   require(want == reference::outcome::ok, "read, but the plain reader failed");
 
-  linkParents(&root);
+  // As the driver does: the reader links all but the root's own children.
+  linkChildren(&root);
   minmax(&root);
   checkEvaluated(&root);
   const std::string found = reference::difference(&root, expected);

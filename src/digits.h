@@ -1,6 +1,7 @@
 // The bytes of the tree notation: what each byte does, and the digit runs
 // that make up most of a tree text, read eight bytes at a time. Shared by
-// the passes of the reader, so that they cannot disagree about a byte.
+// the reader's pass over a text and the message for a leaf out of range,
+// so that they cannot disagree about a byte.
 #ifndef TARVOK_DIGITS_H_
 #define TARVOK_DIGITS_H_
 
@@ -15,8 +16,7 @@ namespace notation {
 // The largest value a leaf may have; runs beyond it saturate one above.
 inline constexpr std::uint64_t largestLeaf = std::numeric_limits<int>::max();
 
-// What a byte does in the tree notation. Both passes over a text read it
-// through this one table, so they cannot disagree about a byte.
+// What a byte does in the tree notation, for every reading of a text.
 enum class role : unsigned char { skip, digit, minus, comma, close, open };
 
 constexpr std::array<role, 256> makeRoles() {
@@ -34,7 +34,7 @@ inline role roleOf(char c) { return roles[static_cast<unsigned char>(c)]; }
 
 inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// Digit runs make up most of a tree text, so both passes take them eight
+// Digit runs make up most of a tree text, so the reader takes them eight
 // bytes at a time where eight remain: `leadingDigits` finds how many of the
 // bytes are digits, `digitsValue` converts them.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
@@ -71,10 +71,7 @@ inline std::uint64_t digitsValue(std::uint64_t bytes, int count) {
   return (v * (1 + (10000ull << 32))) >> 32;
 }
 
-inline constexpr std::uint64_t powersOfTen[] = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
-// Skips the digits from `p` on; returns where they end.
+// Where the run of digits starting at `p` ends, eight bytes at a time.
 inline const char* skipDigits(const char* p, const char* end) {
   while (end - p >= 8) {
     const int count = leadingDigits(loadEight(p));
@@ -85,12 +82,38 @@ inline const char* skipDigits(const char* p, const char* end) {
   return p;
 }
 
+inline constexpr std::uint64_t powersOfTen[] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 // Reads the digits from `p` on into `number`, which saturates at
 // largestLeaf + 1; returns where they end. Inlined into the reader's loop,
-// where a call for every leaf cost more than its digits.
+// where a call for every leaf cost more than its digits. A run that starts
+// afresh (`number` 0) and has sixteen bytes ahead, nearly every run, is
+// read from two loads without a loop: up to 15 digits cannot overflow.
 [[gnu::always_inline]] inline const char* readDigits(const char* p,
                                                      const char* end,
                                                      std::uint64_t& number) {
+  if (number == 0 && end - p >= 16) {
+    const std::uint64_t low = loadEight(p);
+    const int lowCount = leadingDigits(low);
+    if (lowCount < 8) {
+      if (lowCount != 0) number = digitsValue(low, lowCount);
+      return p + lowCount;
+    }
+    const std::uint64_t high = loadEight(p + 8);
+    const int highCount = leadingDigits(high);
+    std::uint64_t value = digitsValue(low, 8);
+    if (highCount < 8) {
+      if (highCount != 0) {
+        value = value * powersOfTen[highCount] + digitsValue(high, highCount);
+      }
+      number = std::min(value, largestLeaf + 1);
+      return p + 8 + highCount;
+    }
+    number = std::min(value * powersOfTen[8] + digitsValue(high, 8),
+                      largestLeaf + 1);
+    p += 16;
+  }
   while (end - p >= 8) {
     const std::uint64_t bytes = loadEight(p);
     const int count = leadingDigits(bytes);

@@ -2,12 +2,66 @@
 // below it. A node is a plain value: copying one copies its subtree,
 // destroying one destroys it. Both recurse once per level, which is why the
 // tree notation reader bounds how deeply groups may nest.
+//
+// Also here: where child lists live. A list is an ordinary heap block,
+// except while a listArena is open, when lists are cut from the arena's one
+// block instead, each exactly its size, with nothing between them.
 #ifndef TARVOK_NODE_H_
 #define TARVOK_NODE_H_
 
 #include <cstddef>
 #include <utility>
 #include <vector>
+
+// listArena
+//
+// One block that the child lists made while it is open are cut from, in
+// the order they are asked for: made for a tree whose lists are known in
+// advance, so that a million lists cost one allocation and no rounding.
+// The block is given back when the arena has closed and every list cut from
+// it has been freed, whoever holds it then. Lists that no longer fit, and
+// every list made while no arena is open, are ordinary heap blocks.
+//
+// Not synchronized: lists may be made and freed on any thread, but not on
+// two at once.
+class listArena {
+ public:
+  // Opens an arena of `bytes` bytes. Throws std::bad_alloc when the block
+  // cannot be had, std::logic_error when another arena is open.
+  explicit listArena(std::size_t bytes);
+  // Closes the arena; the block stays while any list cut from it lives.
+  ~listArena();
+  listArena(const listArena&) = delete;
+  listArena& operator=(const listArena&) = delete;
+};
+
+namespace childLists {
+
+// Storage for `bytes` bytes of child list, from the open arena if it has
+// room, else from the heap. Throws std::bad_alloc.
+void* allocate(std::size_t bytes);
+
+// Frees what allocate(bytes) gave.
+void deallocate(void* list, std::size_t bytes) noexcept;
+
+// The allocator of every child list.
+template <class T>
+struct allocator {
+  using value_type = T;
+  allocator() = default;
+  template <class U>
+  allocator(const allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    return static_cast<T*>(childLists::allocate(n * sizeof(T)));
+  }
+  void deallocate(T* list, std::size_t n) noexcept {
+    childLists::deallocate(list, n * sizeof(T));
+  }
+  friend bool operator==(allocator, allocator) { return true; }
+  friend bool operator!=(allocator, allocator) { return false; }
+};
+
+}  // namespace childLists
 
 class node {
  public:
@@ -41,6 +95,7 @@ class node {
   // Appends `child` as the last child. The list keeps its own value, subtree
   // included; later changes to the caller's node never reach it. May move
   // every stored child, which ends all getChildAt addresses of this node.
+  // Moving a node, here or anywhere, leaves its own child list where it is.
   // Throws std::bad_alloc when memory runs out.
   void addChild(node child) { children.push_back(std::move(child)); }
 
@@ -52,14 +107,18 @@ class node {
   // A copy of the whole child list, in the order of the appends. Costs as
   // much as copying every position below this one; use getChildCount for
   // the number alone.
-  std::vector<node> getChildren() { return children; }
+  std::vector<node> getChildren() {
+    return std::vector<node>(children.begin(), children.end());
+  }
 
   // Number of children, without copying any.
   std::size_t getChildCount() { return children.size(); }
 
   // Address of the stored child at `index` (not a copy): changes land in the
   // tree. Valid until this list next changes; addChild may move every child.
-  // Throws std::out_of_range unless 0 <= index < number of children.
+  // The children are stored one after another, so the child at `index` + 1
+  // is at getChildAt(index) + 1. Throws std::out_of_range unless
+  // 0 <= index < number of children.
   node* getChildAt(int index) {
     return &children.at(static_cast<std::size_t>(index));
   }
@@ -72,7 +131,7 @@ class node {
   node* parent;
   int level;
   int value;
-  std::vector<node> children;
+  std::vector<node, childLists::allocator<node>> children;
   int alpha;
   int beta;
 };

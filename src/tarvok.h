@@ -43,16 +43,25 @@ class nestingTooDeep : public std::length_error {
 // Returns `parent` with those positions appended, plus the rest of `text`
 // after the ")" that closes the group, or an empty view if the text runs out
 // first (which closes every open group and drops pending digits). The view
-// points into `text`. Parent links of the new positions are not final: see
-// linkParents.
+// points into `text`.
+//
+// Parent links: a position made here links to the position whose list
+// holds it, except for parent's own children, old and new, which link to
+// the node this call filled. That node is gone once the result is moved
+// out, so its holder points them at itself with linkChildren; a move leaves
+// every list where it is, so no link further down changes. The children
+// parent already had move to a new list, and their own children are
+// relinked to them there.
 //
 // Never rejects text for its bytes. Throws std::out_of_range, whose what()
 // names the number, for a digit run above 2147483647; nestingTooDeep when the
 // groups opened would nest deeper than maxDepth, counting `level` as the
 // depth already reached (the driver's level 1 stands for the root's group);
-// std::length_error for a group of more than 2147483647 children. No part of
-// the tree survives a throw. Time and memory are linear in the bytes read,
-// and every child list is sized exactly to its children.
+// std::length_error for a group of more than 2147483647 children. The last
+// two are found anywhere in the group before any leaf is rejected. No part
+// of the tree survives a throw. Time and memory are linear in the bytes
+// read, and every child list is sized exactly to its children: the lists
+// made by one call are cut from one block (see listArena in node.h).
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
                                            int level);
 
@@ -70,6 +79,14 @@ void minmax(node* position);
 // Points the parent link of every position below `*root` at the position
 // whose child list holds it. `root`'s own link is left as it is.
 void linkParents(node* root);
+
+// linkChildren()
+//
+// Points the parent link of each of `*position`'s own children at it; the
+// positions further down are left as they are. After makeTree, whose
+// result has been moved to its holder, this one level makes every link
+// final. REQUIRES: `position` is not null.
+void linkChildren(node* position);
 
 // printTree()
 //
@@ -107,5 +124,15 @@ void printTree(node n);
 // error), and nothing more to `out` than a prompt already written.
 int run(const std::vector<std::string>& args, std::istream& in,
         std::ostream& out, std::ostream& err);
+
+// skipTreeTeardown()
+//
+// From now on, run leaves each tree it has evaluated in memory, never
+// freed, instead of destroying it as it returns. Only for a program that
+// exits as soon as run returns, where the system takes back the memory at
+// once: destroying a tree visits every one of its lists, which on a large
+// tree takes a noticeable part of the run. Any other caller would keep
+// every tree, and must not call it. Call it before the first run.
+void skipTreeTeardown();
 
 #endif  // TARVOK_TARVOK_H_

@@ -21,7 +21,7 @@ namespace {
 
 node evaluated(std::string_view text) {
   node root = parseWhole(text);
-  linkParents(&root);
+  linkChildren(&root);
   minmax(&root);
   return root;
 }

@@ -76,6 +76,8 @@ TEST(node, KeepsChildrenInTheOrderOfTheAppends) {
   EXPECT_EQ((std::vector<int>{5, -1, 5, 2}), fromList);
   EXPECT_EQ(4u, n.getChildCount());
   EXPECT_EQ(-1, n.getChildAt(1)->getValue());
+  // One after another: the evaluator steps from the first.
+  EXPECT_EQ(n.getChildAt(0) + 3, n.getChildAt(3));
 }
 
 TEST(node, AddChildStoresACopyOfItsOwn) {
@@ -210,6 +212,89 @@ TEST(node, ConstructorFromAnAddressCopiesTheNode) {
   EXPECT_EQ(3, deepValue(made));
   made.getChildAt(0)->getChildAt(0)->getChildAt(0)->setValue(8);
   EXPECT_EQ(3, deepValue(source));
+}
+
+// Lists of `sizes` children each, cut while an arena of `room` children
+// is open, in that order; the arena closes before they are returned.
+std::vector<node> cutLists(std::size_t room, std::vector<int> sizes) {
+  std::vector<node> holders(sizes.size());
+  const listArena lists(room * sizeof(node));
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    holders[i].reserveChildren(static_cast<std::size_t>(sizes[i]));
+    for (int v = 0; v < sizes[i]; ++v) {
+      holders[i].addChild(leaf(10 * static_cast<int>(i) + v));
+    }
+  }
+  return holders;
+}
+
+TEST(listArena, CutsListsInTheOrderAskedWithNothingBetween) {
+  std::vector<node> lists = cutLists(6, {1, 2, 3});
+  EXPECT_EQ(lists[0].getChildAt(0) + 1, lists[1].getChildAt(0));
+  EXPECT_EQ(lists[1].getChildAt(0) + 2, lists[2].getChildAt(0));
+  EXPECT_EQ(22, lists[2].getChildAt(2)->getValue());
+}
+
+TEST(listArena, TakesAListThatNoLongerFitsFromTheHeap) {
+  // Room for three: the list of three goes to the heap, and the arena's
+  // room left after the first still takes the list of two.
+  std::vector<node> lists = cutLists(3, {1, 3, 2});
+  EXPECT_EQ(lists[0].getChildAt(0) + 1, lists[2].getChildAt(0));
+  EXPECT_NE(lists[0].getChildAt(0) + 1, lists[1].getChildAt(0));
+  EXPECT_EQ(12, lists[1].getChildAt(2)->getValue());
+  EXPECT_EQ(21, lists[2].getChildAt(1)->getValue());
+}
+
+TEST(listArena, TakesNothingOnceClosed) {
+  std::vector<node> lists = cutLists(2, {1});
+  node later;
+  later.addChild(leaf(5));
+  // The room left in the block is not handed out after the arena closed.
+  EXPECT_NE(lists[0].getChildAt(0) + 1, later.getChildAt(0));
+}
+
+TEST(listArena, BlockLivesWhileAnyListCutFromItLives) {
+  // Under AddressSanitizer a list read after its block was given back is
+  // reported, and a block never given back is reported as a leak.
+  node kept;
+  node copied;
+  {
+    std::vector<node> lists = cutLists(4, {1, 3});
+    kept.addChild(std::move(*lists[1].getChildAt(0)));  // a leaf: no list
+    node holder;
+    holder.addChild(std::move(lists[1]));  // the list itself moves
+    kept.addChild(std::move(holder));
+    copied = lists[0];  // a copy, made from the heap
+    // A list cut from the block freed while the arena is long closed.
+    lists[0] = node();
+  }
+  EXPECT_EQ(10, kept.getChildAt(0)->getValue());
+  ASSERT_EQ(1u, kept.getChildAt(1)->getChildCount());
+  EXPECT_EQ(11, kept.getChildAt(1)->getChildAt(0)->getChildAt(1)->getValue());
+  EXPECT_EQ(0, copied.getChildAt(0)->getValue());
+}
+
+TEST(listArena, FreesAListGivenUpWhileOpen) {
+  node n;
+  {
+    const listArena lists(8 * sizeof(node));
+    // The list of one is cut, then outgrown: the larger one is cut after
+    // it and the first is freed, all while the arena is open.
+    n.addChild(leaf(1));
+    n.addChild(leaf(2));
+    n.addChild(leaf(3));
+  }
+  EXPECT_EQ(3, n.getChildAt(2)->getValue());
+  n = node();
+  EXPECT_EQ(0u, n.getChildCount());
+}
+
+TEST(listArena, OpensOneAtATime) {
+  const listArena first(sizeof(node));
+  EXPECT_THROW(listArena second(sizeof(node)), std::logic_error);
+  node n;
+  n.addChild(leaf(4));  // still cut from the first
+  EXPECT_EQ(4, n.getChildAt(0)->getValue());
 }
 
 }  // namespace

@@ -144,6 +144,34 @@ TEST(makeTree, ReadsGroupsOfEverySize) {
   }
 }
 
+// Digit runs are read eight and sixteen bytes at a time where that many
+// remain: every run length, at every distance from the end of the text.
+TEST(makeTree, ReadsDigitRunsOfEveryLengthAnywhere) {
+  for (int length = 1; length <= 24; ++length) {
+    // Leading zeros keep long runs in range; the last digits vary.
+    std::string run(static_cast<std::size_t>(length), '0');
+    const std::string tail = "1987654321";
+    const std::size_t kept = std::min<std::size_t>(run.size(), tail.size());
+    run.replace(run.size() - kept, kept, tail.substr(tail.size() - kept));
+    const std::string value = std::to_string(std::stoll(run));
+    for (int after = 0; after <= 18; ++after) {
+      SCOPED_TRACE(testing::Message() << run << " then " << after);
+      const std::string pad(static_cast<std::size_t>(after), ' ');
+      EXPECT_EQ(value + " 7", shape(parseWhole("(" + run + ",7" + pad + ")")));
+      EXPECT_EQ("7 " + value, shape(parseWhole("(7," + run + ")" + pad)));
+      EXPECT_EQ("max " + value,  // the group, childless, then the leaf
+                shape(parseWhole("(" + run.substr(0, 1) + "()" + run.substr(1) +
+                                 ")" + pad)));
+    }
+  }
+  // Past the range at every length from eleven digits up.
+  for (int length = 11; length <= 24; ++length) {
+    SCOPED_TRACE(length);
+    EXPECT_THROW(parseWhole("(1" + std::string(length - 1, '0') + ")"),
+                 std::out_of_range);
+  }
+}
+
 TEST(makeTree, ReturnsTheTextAfterTheClosingParenthesis) {
   struct Case {
     int line;
@@ -250,6 +278,90 @@ TEST(makeTree, CountsOnlyTheGroupsItOpens) {
   EXPECT_NO_THROW(makeTree("5,6)", node(), INT_MAX));
 }
 
+// Checks that every position below `holder` links to the position whose
+// list holds it; returns how many it checked.
+int expectLinked(node* holder) {
+  int checked = 0;
+  const int count = static_cast<int>(holder->getChildCount());
+  for (int i = 0; i < count; ++i) {
+    node* child = holder->getChildAt(i);
+    EXPECT_EQ(holder, child->getParent()) << "child " << i;
+    checked += 1 + expectLinked(child);
+  }
+  return checked;
+}
+
+TEST(makeTree, LinksEveryPositionToItsHolder) {
+  node root = parseWhole("((1,(2,3)),4,(5,((6),7)),(),(8(9)))");
+  // Below the root's own children the links are final as read.
+  int checked = 0;
+  for (int i = 0; i < static_cast<int>(root.getChildCount()); ++i) {
+    checked += expectLinked(root.getChildAt(i));
+  }
+  EXPECT_EQ(12, checked);
+  linkChildren(&root);
+  EXPECT_EQ(17, expectLinked(&root));
+  EXPECT_EQ(nullptr, root.getParent());
+}
+
+TEST(makeTree, RelinksTheChildrenTheParentHadInTheirNewList) {
+  node had;
+  had.addChild(node());
+  had.addChild(node());
+  node parent;
+  parent.addChild(had);
+  node result = makeTree("5,(6,(7))", parent, 1).first;
+  linkChildren(&result);
+  EXPECT_EQ(8, expectLinked(&result));
+}
+
+TEST(makeTree, ReportsTheShapeOfTheTextBeforeAnyLeafOutOfRange) {
+  // Nesting too deep is found wherever it stands, a leaf out of range
+  // before it notwithstanding; the driver's messages depend on the order.
+  EXPECT_THROW(parseWhole("(2147483648," + nested(maxDepth, "1") + ")"),
+               nestingTooDeep);
+  EXPECT_THROW(
+      parseWhole("((1,-99999999999),(" + nested(maxDepth - 1, "") + "))"),
+      nestingTooDeep);
+  // Of two leaves out of range, the first is named.
+  try {
+    parseWhole("(1,(2,3000000000),-4000000000)");
+    ADD_FAILURE() << "no exception";
+  } catch (const std::out_of_range& e) {
+    EXPECT_EQ(
+        "leaf 3000000000 is out of range: leaves run from -2147483647 to "
+        "2147483647",
+        std::string(e.what()));
+  }
+  // Nothing after the root's group is read, out of range or too deep.
+  EXPECT_EQ("1", shape(parseWhole("(1)2147483648," + nested(maxDepth, ""))));
+}
+
+// Large enough that the reader hands back the pages of its record of the
+// text as it builds the tree; every position is checked, so a page given
+// back too soon shows as a missing child or a leaf read as 0.
+TEST(makeTree, ReadsATreeLargerThanItsWorkingRecordsPage) {
+  constexpr int groups = 900000;
+  std::string text = "(";
+  text.reserve(7 * groups + 2);
+  for (int i = 0; i < groups; ++i) text += i % 2 == 0 ? "((),5)," : "(-6,()),";
+  text += ")";
+  node root = parseWhole(text);
+  ASSERT_EQ(static_cast<std::size_t>(groups), root.getChildCount());
+  int wrong = 0;
+  for (int i = 0; i < groups; ++i) {
+    node* group = root.getChildAt(i);
+    const int leafAt = i % 2 == 0 ? 1 : 0;
+    const bool right =
+        group->getChildCount() == 2 &&
+        group->getChildAt(leafAt)->getValue() == (leafAt == 1 ? 5 : -6) &&
+        group->getChildAt(1 - leafAt)->getValue() == INT_MIN &&
+        group->getChildAt(1 - leafAt)->getChildCount() == 0;
+    if (!right) ++wrong;
+  }
+  EXPECT_EQ(0, wrong);
+}
+
 TEST(minmax, GivesTheRootItsValue) {
   struct Case {
     int line;
@@ -326,6 +438,26 @@ TEST(minmax, FollowsTheStoredLevelAndFoldsFromTheStoredValue) {
   even.addChild(odd);
   minmax(&even);
   EXPECT_EQ(50, even.getValue());  // its own value beats the child's 9
+}
+
+TEST(linkChildren, PointsOnlyTheChildrensLinks) {
+  node elsewhere;
+  node grandchild;
+  grandchild.setParent(&elsewhere);
+  node child;
+  child.setParent(&elsewhere);
+  child.addChild(grandchild);
+  node n;
+  n.addChild(child);
+  n.addChild(child);
+  linkChildren(&n);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(&n, n.getChildAt(i)->getParent());
+    EXPECT_EQ(&elsewhere, n.getChildAt(i)->getChildAt(0)->getParent());
+  }
+  node childless;
+  linkChildren(&childless);
+  EXPECT_EQ(nullptr, childless.getParent());
 }
 
 TEST(linkParents, PointsEveryLinkAtTheHoldingPosition) {
