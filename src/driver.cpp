@@ -12,6 +12,7 @@
 
 #include "input.h"
 #include "node.h"
+#include "stack.h"
 #include "tarvok.h"
 
 namespace {
@@ -56,11 +57,11 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
   if (args.size() <= 1) {
     out << "Please input a tree: ";
     if (!flushed(out, err)) return 1;
-    in >> word;
+    const wordStatus read = readWord(in, word);
     text = word;
     // A read error part-way through the word. One before any byte (a
     // closed standard input among them) leaves no word: no tree given.
-    if (in.bad() && !text.empty()) {
+    if (read == wordStatus::failed && !text.empty()) {
       err << "tarvok: cannot read standard input\n";
       return 1;
     }
@@ -73,7 +74,7 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       err << "File not found, or could not be opened.\n";
       return 1;
     }
-    text = std::string_view(file.data.get(), file.size);
+    text = file.text();
     first = text.find_first_not_of('\n');
     if (first == std::string_view::npos) {
       err << "tarvok: " << dataFileName << " holds no tree\n";
@@ -108,7 +109,11 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
 int run(const std::vector<std::string>& args, std::istream& in,
         std::ostream& out, std::ostream& err) {
   try {
-    return runUnguarded(args, in, out, err);
+    // The reading, the evaluation and the tree's teardown recurse once per
+    // level of nesting: on a stack sized for that, whatever `ulimit -s` is.
+    int status = 1;
+    runOnLargeStack([&] { status = runUnguarded(args, in, out, err); });
+    return status;
   } catch (const std::bad_alloc&) {
     err << "tarvok: out of memory\n";
   } catch (const std::exception& e) {
