@@ -94,16 +94,18 @@ enum class wordStatus {
 // reads through a descriptorInput, its descriptor's offset is put back just
 // after the word if the descriptor can seek, and otherwise the bytes read
 // past the word stay in the descriptorInput's buffer. Reads a descriptor in
-// large blocks. Sets eofbit when the input ended, badbit when a read failed.
+// large blocks. Sets eofbit when the input ended, failbit too when it ended
+// before a word, badbit when a read failed.
 //
 // Throws std::bad_alloc when the word does not fit in memory; no other
 // exception leaves it (one from the stream's buffer counts as a failed read).
 wordStatus readWord(std::istream& in, std::string& word);
 
-// A stream buffer reading a file descriptor, such as standard input, with no
-// buffering other than its own; readWord and readWholeInput recognise it and
-// go to the descriptor directly. A read error makes the stream bad. Does not
-// close the descriptor.
+// A stream buffer that reads a file descriptor, such as standard input, in
+// blocks of 64 KiB; readWord and readWholeInput recognise it and go to the
+// descriptor directly. A read error makes a stream over it bad (underflow
+// throws std::ios_base::failure, which the stream catches). Does not close
+// the descriptor.
 class descriptorInput : public std::streambuf {
  public:
   explicit descriptorInput(int fd);
