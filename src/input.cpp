@@ -16,7 +16,6 @@
 #include <ios>
 #include <new>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -127,6 +126,47 @@ void releaseGuard() {
 struct closer {
   int fd;
   ~closer() { ::close(fd); }
+};
+
+// Room for a word longer than descriptorInput's buffer, while its end is
+// sought: anonymous memory that mremap grows without copying, backed by
+// huge pages where the kernel has them, and given back to the kernel as
+// soon as the word is copied out, rather than left in the allocator's free
+// lists while the tree is built.
+class spill {
+ public:
+  spill() = default;
+  spill(const spill&) = delete;
+  spill& operator=(const spill&) = delete;
+  ~spill() {
+    if (base != nullptr) ::munmap(base, capacity);
+  }
+
+  char* data() const { return static_cast<char*>(base); }
+  std::size_t room() const { return capacity; }
+
+  // Makes room for `wanted` bytes in all, keeping those held; at least
+  // doubles. Throws std::bad_alloc when the address space is refused.
+  void reserve(std::size_t wanted) {
+    if (wanted <= capacity) return;
+    const std::size_t huge = std::size_t{1} << 21;
+    const std::size_t grown =
+        (std::max(wanted, capacity * 2) + huge - 1) / huge * huge;
+    void* const moved = base == nullptr
+                            ? ::mmap(nullptr, grown, PROT_READ | PROT_WRITE,
+                                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                            : ::mremap(base, capacity, grown, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) throw std::bad_alloc();
+    base = moved;
+    capacity = grown;
+#ifdef MADV_HUGEPAGE
+    ::madvise(base, capacity, MADV_HUGEPAGE);
+#endif
+  }
+
+ private:
+  void* base = nullptr;
+  std::size_t capacity = 0;
 };
 
 }  // namespace
@@ -303,24 +343,22 @@ class fileReader {
       return wordStatus::read;
     }
     // A longer word: read on in large blocks, straight from the
-    // descriptor, and join them once its end is found.
-    std::string head(begin, buffered);
-    source.setg(source.eback(), source.egptr(), source.egptr());
+    // descriptor, until its end is found.
 #ifdef F_SETPIPE_SZ
     // From a pipe, a block a read; fails harmlessly on anything else.
     ::fcntl(source.fd(), F_SETPIPE_SZ, static_cast<int>(wordBlock));
 #endif
-    std::vector<std::unique_ptr<char[]>> blocks;
-    std::size_t filled = wordBlock;  // of the last block
+    spill room;
+    room.reserve(buffered + wordBlock);
+    std::memcpy(room.data(), begin, buffered);
+    source.setg(source.eback(), source.egptr(), source.egptr());
+    std::size_t filled = buffered;
+    std::size_t end = 0;  // of the word
     wordStatus status = wordStatus::read;
-    std::size_t end = 0;  // of the word in the last block
     for (;;) {
-      if (filled == wordBlock) {
-        blocks.emplace_back(new char[wordBlock]);
-        filled = 0;
-      }
-      char* const at = blocks.back().get() + filled;
-      const ssize_t got = ::read(source.fd(), at, wordBlock - filled);
+      room.reserve(filled + wordBlock);
+      char* const at = room.data() + filled;
+      const ssize_t got = ::read(source.fd(), at, wordBlock);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) {
         status = got == 0 ? wordStatus::read : wordStatus::failed;
@@ -329,28 +367,19 @@ class fileReader {
         break;
       }
       const std::size_t space = firstSpace(at, static_cast<std::size_t>(got));
+      filled += static_cast<std::size_t>(got);
       if (space < static_cast<std::size_t>(got)) {
-        end = filled + space;
-        filled += static_cast<std::size_t>(got);
+        end = filled - static_cast<std::size_t>(got) + space;
         break;
       }
-      filled += static_cast<std::size_t>(got);
     }
-    const std::size_t total =
-        head.size() + (blocks.size() - 1) * wordBlock + end;
-    word.clear();
-    word.reserve(total);
-    word += head;
-    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
-      word.append(blocks[i].get(), wordBlock);
-    }
-    word.append(blocks.back().get(), end);
+    word.assign(room.data(), end);
     // What was read past the word goes back to the descriptor, or stays in
     // the buffer where it cannot seek.
     const std::size_t past = filled - end;
     if (past != 0 &&
         ::lseek(source.fd(), -static_cast<off_t>(past), SEEK_CUR) < 0) {
-      source.hold(std::move(blocks.back()), wordBlock, end, past);
+      source.hold(room.data() + end, past);
     }
     return status;
   }
@@ -490,11 +519,12 @@ int descriptorInput::sync() {
   return 0;
 }
 
-void descriptorInput::hold(std::unique_ptr<char[]> bytes,
-                           std::size_t newCapacity, std::size_t from,
-                           std::size_t length) {
-  storage = std::move(bytes);
-  capacity = newCapacity;
+void descriptorInput::hold(const char* bytes, std::size_t length) {
+  if (length > capacity) {
+    storage.reset(new char[length]);
+    capacity = length;
+  }
   char* const base = storage.get();
-  setg(base, base + from, base + from + length);
+  std::memcpy(base, bytes, length);
+  setg(base, base, base + length);
 }

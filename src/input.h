@@ -124,9 +124,8 @@ class descriptorInput : public std::streambuf {
 
  private:
   friend class fileReader;
-  // Makes `bytes` (`length` of them, from `from` on) the buffer's contents.
-  void hold(std::unique_ptr<char[]> bytes, std::size_t capacity,
-            std::size_t from, std::size_t length);
+  // Makes a copy of `length` bytes at `bytes` the buffer's contents.
+  void hold(const char* bytes, std::size_t length);
 
   int descriptor;
   std::unique_ptr<char[]> storage;
