@@ -108,5 +108,5 @@ data "b'(1,2) rest\\n'"
 script='"$0"; cat'
 trial "{ tarvok; cat; } < (1,2) rest" "<tarvok_data.txt"
 script='cat tarvok_data.txt | { "$0"; cat; }'
-trial "cat (1,2) rest | { tarvok; cat; }" ""
+trial "(1,2) rest through a pipe to { tarvok; cat; }" ""
 script=""
