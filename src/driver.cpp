@@ -18,6 +18,7 @@
 #include "input.h"
 #include "node.h"
 #include "report.h"
+#include "stack.h"
 #include "strict.h"
 #include "tarvok.h"
 
@@ -47,22 +48,10 @@ bool flushed(std::ostream& out, std::ostream& err) {
   return false;
 }
 
-// Whether `in` is the program's standard input and that is a terminal.
+// Whether `in` reads a descriptor that is a terminal.
 bool isTerminal(const std::istream& in) {
-  return &in == &std::cin && ::isatty(STDIN_FILENO) == 1;
-}
-
-// Appends all that is left of `in` to `text`; false on a read error.
-bool readAll(std::istream& in, std::string& text) {
-  constexpr std::size_t block = std::size_t{1} << 16;
-  for (;;) {
-    const std::size_t size = text.size();
-    text.resize(size + block);
-    in.read(text.data() + size, block);
-    text.resize(size + static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return false;
-    if (!in) return true;
-  }
+  const auto* buffer = dynamic_cast<const descriptorInput*>(in.rdbuf());
+  return buffer != nullptr && ::isatty(buffer->fd()) == 1;
 }
 
 // The text of a whole file, or of standard input read whole: where its
@@ -94,7 +83,7 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
   std::string_view text;
   std::size_t first = 0;  // where the byte to drop stands in `text`
   switch (line.input) {
-    case inputSource::prompt:
+    case inputSource::prompt: {
       // The prompt stays off standard output when an option chose what
       // goes there; a person at a terminal still sees it.
       if (!line.anyOption) {
@@ -103,11 +92,11 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       } else if (isTerminal(in)) {
         err << prompt << std::flush;
       }
-      in >> word;
+      const wordStatus read = readWord(in, word);
       text = word;
       // A read error part-way through the word. One before any byte (a
       // closed standard input among them) leaves no word: no tree given.
-      if (in.bad() && !text.empty()) {
+      if (read == wordStatus::failed && !text.empty()) {
         err << "tarvok: cannot read standard input\n";
         return 1;
       }
@@ -116,12 +105,13 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
         return 1;
       }
       break;
+    }
     case inputSource::wholeInput:
-      if (!readAll(in, word)) {
+      if (!readWholeInput(in, file)) {
         err << "tarvok: cannot read standard input\n";
         return 1;
       }
-      text = word;
+      text = file.text();
       first = firstLine(text);
       if (first == std::string_view::npos) {
         err << "tarvok: no tree given on standard input\n";
@@ -136,7 +126,7 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
         err << "File not found, or could not be opened.\n";
         return 1;
       }
-      text = std::string_view(file.data.get(), file.size);
+      text = file.text();
       first = firstLine(text);
       if (first == std::string_view::npos) {
         err << "tarvok: " << path << " holds no tree\n";
@@ -194,7 +184,11 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
 int run(const std::vector<std::string>& args, std::istream& in,
         std::ostream& out, std::ostream& err) {
   try {
-    return runUnguarded(args, in, out, err);
+    // The reading, the evaluation and the tree's teardown recurse once per
+    // level of nesting: on a stack sized for that, whatever `ulimit -s` is.
+    int status = 1;
+    runOnLargeStack([&] { status = runUnguarded(args, in, out, err); });
+    return status;
   } catch (const std::bad_alloc&) {
     err << "tarvok: out of memory\n";
   } catch (const std::exception& e) {

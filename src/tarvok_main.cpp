@@ -1,7 +1,9 @@
 #include <iostream>
+#include <istream>
 #include <string>
 #include <vector>
 
+#include "input.h"
 #include "tarvok.h"
 
 #ifdef TARVOK_JEMALLOC
@@ -15,11 +17,16 @@ const char* malloc_conf = "thp:default";
 #endif
 
 int main(int argc, char** argv) {
-  // Nothing else in the process uses C stdio, and unsynchronized streams
-  // read a long word from a pipe in blocks rather than byte by byte.
+  // Nothing in the process uses C stdio: unsynchronized, std::cout writes
+  // through a buffer of its own rather than a call into stdio a piece.
   std::ios::sync_with_stdio(false);
   // The process ends as soon as run returns: leave the tree to the system.
   skipTreeTeardown();
-  return run(std::vector<std::string>(argv, argv + argc), std::cin, std::cout,
+  // Standard input through a buffer that readWord and readWholeInput can
+  // see past, to the descriptor: they read it in large blocks and leave
+  // its offset just after what they take.
+  descriptorInput standardInput(0);
+  std::istream in(&standardInput);
+  return run(std::vector<std::string>(argv, argv + argc), in, std::cout,
              std::cerr);
 }

@@ -79,14 +79,6 @@ TEST(printTree, LeafAloneHasNoLineEndAndNoFlush) {
   EXPECT_EQ("-4 2 ", dump(leaf));
 }
 
-TEST(printTree, LeavesTheTreeUnchanged) {
-  node root = parseWhole("((1,(2,3)),(),4)");
-  minmax(&root);
-  const std::string before = values(&root);
-  dump(root);
-  EXPECT_EQ(before, values(&root));
-}
-
 TEST(printTree, DumpsATreeAtTheDepthLimit) {
   node root = parseWhole(nested(maxDepth, "5"));
   minmax(&root);

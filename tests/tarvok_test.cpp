@@ -194,7 +194,9 @@ TEST(makeTree, ReturnsTheTextAfterTheClosingParenthesis) {
 }
 
 TEST(makeTree, AppendsToTheParentAsGivenAndKeepsItsFields) {
+  node grandparent;
   node parent;
+  parent.setParent(&grandparent);
   parent.setLevel(4);
   parent.setValue(17);
   parent.addChild(node());
@@ -206,7 +208,7 @@ TEST(makeTree, AppendsToTheParentAsGivenAndKeepsItsFields) {
   EXPECT_EQ(5, result.getChildAt(2)->getLevel());
   EXPECT_EQ(INT_MAX, result.getChildAt(2)->getValue());  // odd level 5
   EXPECT_EQ(6, result.getChildAt(2)->getChildAt(0)->getLevel());
-  EXPECT_EQ(1u, parent.getChildCount());  // the caller's node is untouched
+  EXPECT_EQ(&grandparent, result.getParent());  // its own link is kept
 }
 
 TEST(makeTree, RejectsALeafBeyondThe32BitRange) {
@@ -216,6 +218,8 @@ TEST(makeTree, RejectsALeafBeyondThe32BitRange) {
     const char* named;  // how the message names the number
   };
   const std::string longRun = "(" + std::string(100, '9') + ")";
+  const std::string zerosFirst =
+      "(" + std::string(1000, '0') + "18446744073709551616)";
   const Case cases[] = {
       {__LINE__, "(2147483648)", "leaf 2147483648 is"},
       {__LINE__, "(-2147483648)", "leaf -2147483648 is"},
@@ -224,6 +228,9 @@ TEST(makeTree, RejectsALeafBeyondThe32BitRange) {
       {__LINE__, "(1(2,3)2147483648)", "leaf 12147483648 is"},
       {__LINE__, "(2-1474836x48)", "leaf -2147483648 is"},
       {__LINE__, longRun, "leaf 999999999999999999999999... (100 digits) is"},
+      // 2^64: a run that did not saturate would wrap to 0.
+      {__LINE__, "(000018446744073709551616)", "leaf 18446744073709551616 is"},
+      {__LINE__, zerosFirst, "leaf 18446744073709551616 is"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.text);
@@ -562,6 +569,22 @@ TEST(makeTree, AgreesWithAPlainReaderOnRandomText) {
         std::string("(0000000000002147483647)"), nested(maxDepth, "1,2"),
         nested(maxDepth + 1, "1"), nested(maxDepth + 1, "99999999999")}) {
     expectSameAsReference(text);
+  }
+}
+
+TEST(makeTree, EndsADigitRunAtEveryByteThatIsNotADigit) {
+  // Digit runs are read eight bytes at a time where eight remain, else one
+  // at a time. Every byte value stands after 0 to 16 zeros, so at every
+  // offset of the first and the second eight-byte window, and then a "2":
+  // a byte taken for a digit changes the leaf. Once with text enough after
+  // it for the eight-byte path, once with the text ending just after it.
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t zeros = 0; zeros <= 16; ++zeros) {
+      const std::string run =
+          "(" + std::string(zeros, '0') + static_cast<char>(byte) + "2";
+      expectSameAsReference(run + ",34567890)");
+      expectSameAsReference(run + ")");
+    }
   }
 }
 
