@@ -114,6 +114,10 @@ void printTree(node n);
 // writes to `out` the root's value and a newline, or what the output option
 // asks for (--json, --explain: see report.h).
 //
+// The work runs on a thread of its own, with a stack sized for maxDepth
+// levels whatever the process's stack limit (see stack.h); run returns when
+// it is done.
+//
 // Returns 0 after a result (or the usage or version asked for). Returns 1
 // when there is no tree text, `in` or the file cannot be read, the text is
 // rejected (a leaf out of range, groups nested too deep, a problem found by
