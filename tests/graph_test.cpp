@@ -17,7 +17,6 @@
 #include <iterator>
 #include <limits>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,10 +241,12 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
 
 // Fails the test, naming the package, when the build found no dot.
 bool haveDot() {
-  if (std::string(TARVOK_DOT).empty()) {
-    ADD_FAILURE() << "the --dot tests render with Graphviz's dot, which the "
-                     "build did not find: install the package graphviz "
-                     "(scripts/test does), then configure again";
+  if (std::string(TARVOK_DOT).empty() || access(TARVOK_DOT, X_OK) != 0) {
+    ADD_FAILURE() << "the --dot tests render with Graphviz's dot, and the "
+                     "build found none (TARVOK_DOT_PROGRAM is '"
+                  << TARVOK_DOT
+                  << "'): install the package graphviz (scripts/test "
+                     "does), then configure again";
     return false;
   }
   return true;
@@ -367,23 +368,25 @@ TEST(writeDot, CommittedExampleIsUpToDate) {
 
   // The SVG shows the nodes of that graph with their labels (in an order
   // of dot's own).
-  const std::regex nodeStatement(
-      R"re(\n  (\d+) \[shape=\w+, label="([^"]*)")re");
   std::vector<std::string> want;
-  for (std::sregex_iterator at(dot.begin(), dot.end(), nodeStatement), end;
-       at != end; ++at) {
-    want.push_back((*at)[1].str() + ": " + (*at)[2].str());
+  for (std::size_t at = dot.find(" [shape="); at != std::string::npos;
+       at = dot.find(" [shape=", at + 1)) {
+    const std::size_t id = dot.rfind('\n', at) + 3;  // after "\n  "
+    const std::size_t label = dot.find("label=\"", at) + 7;
+    want.push_back(dot.substr(id, at - id) + ": " +
+                   dot.substr(label, dot.find('"', label) - label));
   }
   const std::string svg = slurp(doc / "example.svg");
-  const std::regex svgNode(
-      R"re(class="node">\n<title>(\d+)</title>\n<[^\n]*\n<text[^>]*>([^<]*)</text>)re");
   std::vector<std::string> shown;
-  for (std::sregex_iterator at(svg.begin(), svg.end(), svgNode), end; at != end;
-       ++at) {
+  const std::string nodeStart = "class=\"node\">\n<title>";
+  for (std::size_t at = svg.find(nodeStart); at != std::string::npos;
+       at = svg.find(nodeStart, at + 1)) {
+    const std::size_t id = at + nodeStart.size();
+    const std::size_t text = svg.find('>', svg.find("<text", id)) + 1;
+    std::string label = svg.substr(text, svg.find('<', text) - text);
     // dot writes a "-" as "&#45;".
-    const std::string label =
-        std::regex_replace((*at)[2].str(), std::regex("&#45;"), "-");
-    shown.push_back((*at)[1].str() + ": " + label);
+    if (label.compare(0, 5, "&#45;") == 0) label.replace(0, 5, "-");
+    shown.push_back(svg.substr(id, svg.find('<', id) - id) + ": " + label);
   }
   std::sort(want.begin(), want.end());
   std::sort(shown.begin(), shown.end());
