@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -13,16 +14,32 @@
 
 namespace {
 
-// The four pieces a line's indentation is made of.
-struct strokeSet {
-  std::string_view branch;      // before a position with siblings below it
-  std::string_view lastBranch;  // before the last of its siblings
-  std::string_view bar;         // under a position with siblings below it
-  std::string_view blank;       // under the last of its siblings
+// One piece of a line's indentation, padded so that a line takes a copy of
+// fixed size (the padding lands in reserved room, and is overwritten).
+struct stroke {
+  constexpr stroke(std::string_view text) : bytes{}, size(text.size()) {
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = text[i];
+  }
+  char* put(char* at) const {
+    std::memcpy(at, bytes, sizeof bytes);
+    return at + size;
+  }
+  std::string_view text() const { return {bytes, size}; }
+
+  char bytes[16];
+  std::size_t size;
 };
 
-constexpr strokeSet boxStrokes{"├── ", "└── ", "│   ", "    "};
-constexpr strokeSet asciiStrokes{"|-- ", "`-- ", "|   ", "    "};
+// The four pieces a line's indentation is made of.
+struct strokeSet {
+  stroke branch;      // before a position with siblings below it
+  stroke lastBranch;  // before the last of its siblings
+  stroke bar;         // under a position with siblings below it
+  stroke blank;       // under the last of its siblings
+};
+
+constexpr strokeSet boxStrokes{{"├── "}, {"└── "}, {"│   "}, {"    "}};
+constexpr strokeSet asciiStrokes{{"|-- "}, {"`-- "}, {"|   "}, {"    "}};
 
 // A searchTree visitor that writes one line for each position or pruned
 // subtree, and one for what lies below the last drawn level.
@@ -39,16 +56,16 @@ class drawer {
       return;
     }
     node& position = *step.position;
-    const bool inner = position.getChildCount() != 0;
-    indent(step.depth, step.last);
-    if (!inner) {
-      out_ << "leaf ";
+    char* at = out_.reserve(lineRoom);
+    at = indent(at, step.depth, step.last);
+    if (position.getChildCount() == 0) {
+      at = putText(at, "leaf ");
     } else {
-      out_ << (position.getLevel() % 2 == 0 ? "max " : "min ");
+      at = putText(at, position.getLevel() % 2 == 0 ? "max " : "min ");
       openLevel(step.depth, step.last);
     }
-    out_ << position.getValue();
-    endLine(step.onLine);
+    at = putDecimal(at, position.getValue());
+    out_.commit(endLine(at, step.onLine));
     if (step.depth == limit_) hidden_ = 0;
   }
 
@@ -58,32 +75,45 @@ class drawer {
       hidden_ += positions;
       return;
     }
-    indent(step.depth, step.last);
-    out_ << "pruned, ";
-    count(positions);
-    endLine(step.onLine);
+    char* at = out_.reserve(lineRoom);
+    at = indent(at, step.depth, step.last);
+    at = putText(at, "pruned, ");
+    at = count(at, positions);
+    out_.commit(endLine(at, step.onLine));
   }
 
   void leave(const searchStep& step, int) {
     if (step.depth != limit_ || step.position->getChildCount() == 0) return;
-    indent(step.depth + 1, true);
-    out_ << "not drawn, ";
-    count(hidden_);
-    endLine(step.onLine);
+    char* at = out_.reserve(lineRoom);
+    at = indent(at, step.depth + 1, true);
+    at = putText(at, "not drawn, ");
+    at = count(at, hidden_);
+    out_.commit(endLine(at, step.onLine));
   }
 
  private:
+  // Enough for any line: "[N] ", drawnLevels - 1 strokes of at most 6
+  // bytes, a branch, and the longest text with its count.
+  static constexpr std::size_t lineRoom = 256;
+
   // Writes the indentation of a line `depth` levels down: a stroke for
   // each level above it that is shown, then the branch to the line.
-  void indent(int depth, bool last) {
-    if (depth == 0) return;
+  char* indent(char* at, int depth, bool last) {
+    if (depth == 0) return at;
     const auto level = static_cast<std::size_t>(depth);
     if (level + 2 > start_.size()) start_.resize(level + 2);
     const std::size_t leftOut = (level - 1) / drawnLevels * drawnLevels;
-    if (leftOut != 0) out_ << '[' << std::uint64_t{leftOut} << "] ";
+    if (leftOut != 0) {
+      at = putText(at, "[");
+      at = putDecimal(at, std::uint64_t{leftOut});
+      at = putText(at, "] ");
+    }
     const std::size_t from = start_[leftOut + 1];
-    out_ << std::string_view(columns_).substr(from, start_[level] - from);
-    out_ << (last ? pieces_.lastBranch : pieces_.branch);
+    if (start_[level] != from) {
+      at = putText(
+          at, std::string_view(columns_.data() + from, start_[level] - from));
+    }
+    return (last ? pieces_.lastBranch : pieces_.branch).put(at);
   }
 
   // After the line of a position `depth` levels down that has children:
@@ -92,15 +122,19 @@ class drawer {
     if (depth == 0) return;
     const auto level = static_cast<std::size_t>(depth);
     columns_.resize(start_[level]);
-    columns_ += last ? pieces_.blank : pieces_.bar;
+    columns_ += (last ? pieces_.blank : pieces_.bar).text();
     start_[level + 1] = columns_.size();
   }
 
-  void count(std::uint64_t positions) {
-    out_ << positions << (positions == 1 ? " position" : " positions");
+  static char* count(char* at, std::uint64_t positions) {
+    at = putDecimal(at, positions);
+    return positions == 1 ? putText(at, " position")
+                          : putText(at, " positions");
   }
 
-  void endLine(bool onLine) { out_ << (onLine ? " *\n" : "\n"); }
+  static char* endLine(char* at, bool onLine) {
+    return onLine ? putText(at, " *\n") : putText(at, "\n");
+  }
 
   blockWriter& out_;
   const int limit_;

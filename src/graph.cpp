@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <vector>
@@ -10,6 +11,44 @@
 #include "block_writer.h"
 
 namespace {
+
+// A node identifier with its decimal digits, written once and copied into
+// every statement that names it: a node's own and the edges from it.
+struct identifier {
+  static constexpr std::size_t room = 20;  // the digits of any 64-bit id
+
+  explicit identifier(std::uint64_t number = 0) : value(number) {
+    size = static_cast<std::size_t>(putDecimal(digits, number) - digits);
+  }
+
+  // The next identifier, counted on in its digits: cheaper than writing
+  // them afresh.
+  identifier following() const {
+    identifier next = *this;
+    ++next.value;
+    for (std::size_t i = next.size; i-- > 0;) {
+      if (next.digits[i] != '9') {
+        ++next.digits[i];
+        return next;
+      }
+      next.digits[i] = '0';
+    }
+    next.digits[0] = '1';  // all nines: one digit more
+    next.digits[next.size++] = '0';
+    return next;
+  }
+
+  // Copies the digits to `at`, in reserved room: a copy of fixed size, so
+  // that the bytes after them are written too, and then overwritten.
+  char* put(char* at) const {
+    std::memcpy(at, digits, room);
+    return at + size;
+  }
+
+  std::uint64_t value;
+  std::size_t size;
+  char digits[room + 1];  // putDecimal may use a sign's place
+};
 
 // A searchTree visitor that writes the node and the edge of each drawn
 // position, walking itself through the subtrees the search skips.
@@ -26,8 +65,8 @@ class grapher {
     }
     const auto level = static_cast<std::size_t>(step.depth);
     if (level >= idAt_.size()) idAt_.resize(level + 1);
-    const std::uint64_t id = next_++;
-    idAt_[level] = id;
+    idAt_[level] = take();
+    const identifier& id = idAt_[level];
     position(id, *step.position, false);
     if (level != 0) edge(idAt_[level - 1], id, step.onLine, false);
     if (step.depth == limit_) hidden_ = 0;
@@ -43,23 +82,29 @@ class grapher {
 
   void leave(const searchStep& step, int) {
     if (step.depth != limit_ || step.position->getChildCount() == 0) return;
-    const std::uint64_t parent = idAt_[static_cast<std::size_t>(step.depth)];
-    rest(parent, hidden_, step.onLine, false);
+    rest(idAt_[static_cast<std::size_t>(step.depth)], hidden_, step.onLine,
+         false);
   }
 
  private:
+  identifier take() {
+    const identifier id = next_;
+    next_ = next_.following();
+    return id;
+  }
+
   // A position of a skipped subtree, with the next child to draw.
   struct openPosition {
     node* position;
     std::size_t next;
-    std::uint64_t id;
+    identifier id;
     bool onLine;
     bool lineTaken;  // a child on the line of play has been met
   };
 
   // Draws the subtree the search skips at `step`, to the depth limit.
   void prunedSubtree(const searchStep& step) {
-    const std::uint64_t id = next_++;
+    const identifier id = take();
     position(id, *step.position, true);
     edge(idAt_[static_cast<std::size_t>(step.depth) - 1], id, step.onLine,
          true);
@@ -80,7 +125,7 @@ class grapher {
       const bool onLine = top.onLine && !top.lineTaken &&
                           child->getValue() == top.position->getValue();
       if (onLine) top.lineTaken = true;
-      const std::uint64_t childId = next_++;
+      const identifier childId = take();
       position(childId, *child, true);
       edge(top.id, childId, onLine, true);
       if (child->getChildCount() == 0) continue;
@@ -94,40 +139,64 @@ class grapher {
 
   // The node for the `hidden` positions below the drawn position `parent`,
   // which are the next identifiers in depth-first order.
-  void rest(std::uint64_t parent, std::uint64_t hidden, bool onLine,
+  void rest(const identifier& parent, std::uint64_t hidden, bool onLine,
             bool pruned) {
-    const std::uint64_t id = parent + 1;
-    out_ << "  " << id << " [shape=plaintext, label=\"" << hidden
-         << (hidden == 1 ? " position\"" : " positions\"")
-         << (pruned ? ", color=grey, fontcolor=grey];\n" : "];\n");
+    const identifier id = parent.following();
+    char* at = out_.reserve(statementRoom);
+    at = putText(at, "  ");
+    at = id.put(at);
+    at = putText(at, " [shape=plaintext, label=\"");
+    at = putDecimal(at, hidden);
+    at = hidden == 1 ? putText(at, " position\"") : putText(at, " positions\"");
+    at = pruned ? putText(at, ", color=grey, fontcolor=grey];\n")
+                : putText(at, "];\n");
+    out_.commit(at);
     edge(parent, id, onLine, pruned);
-    next_ = id + hidden;
+    next_ = identifier(id.value + hidden);
   }
 
-  void position(std::uint64_t id, node& drawn, bool pruned) {
-    const char* shape = drawn.getChildCount() == 0  ? "box"
-                        : drawn.getLevel() % 2 == 0 ? "triangle"
-                                                    : "invtriangle";
-    out_ << "  " << id << " [shape=" << shape << ", label=\""
-         << drawn.getValue()
-         << (pruned ? "\", color=grey, fontcolor=grey];\n" : "\"];\n");
-  }
-
-  void edge(std::uint64_t from, std::uint64_t to, bool onLine, bool pruned) {
-    out_ << "  " << from << " -> " << to;
-    if (pruned) {
-      out_ << (onLine ? " [style=\"bold,dashed\", color=grey];\n"
-                      : " [style=dashed, color=grey];\n");
+  void position(const identifier& id, node& drawn, bool pruned) {
+    char* at = out_.reserve(statementRoom);
+    at = putText(at, "  ");
+    at = id.put(at);
+    if (drawn.getChildCount() == 0) {
+      at = putText(at, " [shape=box, label=\"");
+    } else if (drawn.getLevel() % 2 == 0) {
+      at = putText(at, " [shape=triangle, label=\"");
     } else {
-      out_ << (onLine ? " [style=bold];\n" : ";\n");
+      at = putText(at, " [shape=invtriangle, label=\"");
     }
+    at = putDecimal(at, drawn.getValue());
+    at = pruned ? putText(at, "\", color=grey, fontcolor=grey];\n")
+                : putText(at, "\"];\n");
+    out_.commit(at);
   }
+
+  void edge(const identifier& from, const identifier& to, bool onLine,
+            bool pruned) {
+    char* at = out_.reserve(statementRoom);
+    at = putText(at, "  ");
+    at = from.put(at);
+    at = putText(at, " -> ");
+    at = to.put(at);
+    if (pruned) {
+      at = onLine ? putText(at, " [style=\"bold,dashed\", color=grey];\n")
+                  : putText(at, " [style=dashed, color=grey];\n");
+    } else {
+      at = onLine ? putText(at, " [style=bold];\n") : putText(at, ";\n");
+    }
+    out_.commit(at);
+  }
+
+  // Enough for any one statement: two identifiers or an identifier and a
+  // number, the longest attributes, and the slack identifier::put leaves.
+  static constexpr std::size_t statementRoom = 160;
 
   blockWriter& out_;
   const int limit_;
-  std::uint64_t next_ = 0;           // the next identifier
-  std::vector<std::uint64_t> idAt_;  // the open visited position's, a level
-  std::vector<openPosition> open_;   // the skipped subtree being drawn
+  identifier next_;                 // the next identifier
+  std::vector<identifier> idAt_;    // the open visited positions', a level
+  std::vector<openPosition> open_;  // the skipped subtree being drawn
   std::uint64_t hidden_ = 0;  // below the last drawn level, under its open one
 };
 
