@@ -12,42 +12,49 @@
 
 namespace {
 
-// A node identifier with its decimal digits, written once and copied into
-// every statement that names it: a node's own and the edges from it.
+// A node identifier with its decimal digits, made once and copied into
+// every statement that names it: a node's own and the edges from it. The
+// digits are kept, and counted on, in words of 8 bytes, each read and
+// written whole: a word read just after a narrower write into it waits
+// for that write, which for one identifier a position would cost more
+// than the rest of its statements.
 struct identifier {
-  static constexpr std::size_t room = 20;  // the digits of any 64-bit id
-
   explicit identifier(std::uint64_t number = 0) : value(number) {
-    size = static_cast<std::size_t>(putDecimal(digits, number) - digits);
+    char text[sizeof words + blockWriter::maxDigits] = {};
+    size = static_cast<std::size_t>(putDecimal(text, number) - text);
+    std::memcpy(words, text, sizeof words);
   }
 
-  // The next identifier, counted on in its digits: cheaper than writing
-  // them afresh.
-  identifier following() const {
-    identifier next = *this;
-    ++next.value;
-    for (std::size_t i = next.size; i-- > 0;) {
-      if (next.digits[i] != '9') {
-        ++next.digits[i];
-        return next;
-      }
-      next.digits[i] = '0';
+  // Counts on to the next identifier: the last digit goes up by one, or on
+  // a carry, the digits are made afresh.
+  void advance() {
+    ++value;
+    const std::size_t last = size - 1;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    const unsigned shift = 8 * (7 - last % 8);
+#else
+    const unsigned shift = 8 * (last % 8);
+#endif
+    std::uint64_t& word = words[last / 8];
+    if ((word >> shift & 0xff) == '9') {
+      *this = identifier(value);
+      return;
     }
-    next.digits[0] = '1';  // all nines: one digit more
-    next.digits[next.size++] = '0';
-    return next;
+    word += std::uint64_t{1} << shift;
   }
 
-  // Copies the digits to `at`, in reserved room: a copy of fixed size, so
-  // that the bytes after them are written too, and then overwritten.
+  // Copies the digits to `at`, in reserved room, with the bytes after them
+  // in their last word.
   char* put(char* at) const {
-    std::memcpy(at, digits, room);
+    for (std::size_t i = 0; 8 * i < size; ++i) {
+      std::memcpy(at + 8 * i, &words[i], 8);
+    }
     return at + size;
   }
 
   std::uint64_t value;
   std::size_t size;
-  char digits[room + 1];  // putDecimal may use a sign's place
+  std::uint64_t words[3];  // room for the 20 digits of any 64-bit id
 };
 
 // A searchTree visitor that writes the node and the edge of each drawn
@@ -65,10 +72,12 @@ class grapher {
     }
     const auto level = static_cast<std::size_t>(step.depth);
     if (level >= idAt_.size()) idAt_.resize(level + 1);
-    idAt_[level] = take();
-    const identifier& id = idAt_[level];
-    position(id, *step.position, false);
-    if (level != 0) edge(idAt_[level - 1], id, step.onLine, false);
+    // The statements name next_ itself: a copy read just after it is
+    // written stalls the processor. The copy is for the children's edges.
+    if (step.position->getChildCount() != 0) idAt_[level] = next_;
+    drawPosition(next_, *step.position,
+                 level != 0 ? &idAt_[level - 1] : nullptr, step.onLine, false);
+    next_.advance();
     if (step.depth == limit_) hidden_ = 0;
   }
 
@@ -87,12 +96,6 @@ class grapher {
   }
 
  private:
-  identifier take() {
-    const identifier id = next_;
-    next_ = next_.following();
-    return id;
-  }
-
   // A position of a skipped subtree, with the next child to draw.
   struct openPosition {
     node* position;
@@ -104,10 +107,11 @@ class grapher {
 
   // Draws the subtree the search skips at `step`, to the depth limit.
   void prunedSubtree(const searchStep& step) {
-    const identifier id = take();
-    position(id, *step.position, true);
-    edge(idAt_[static_cast<std::size_t>(step.depth) - 1], id, step.onLine,
-         true);
+    const identifier id = next_;
+    drawPosition(next_, *step.position,
+                 &idAt_[static_cast<std::size_t>(step.depth) - 1], step.onLine,
+                 true);
+    next_.advance();
     if (step.position->getChildCount() == 0) return;
     if (step.depth == limit_) {
       rest(id, measureTree(*step.position).positions - 1, step.onLine, true);
@@ -125,9 +129,9 @@ class grapher {
       const bool onLine = top.onLine && !top.lineTaken &&
                           child->getValue() == top.position->getValue();
       if (onLine) top.lineTaken = true;
-      const identifier childId = take();
-      position(childId, *child, true);
-      edge(top.id, childId, onLine, true);
+      drawPosition(next_, *child, &top.id, onLine, true);
+      const identifier childId = next_;
+      next_.advance();
       if (child->getChildCount() == 0) continue;
       if (step.depth + static_cast<int>(open_.size()) == limit_) {
         rest(childId, measureTree(*child).positions - 1, onLine, true);
@@ -138,11 +142,12 @@ class grapher {
   }
 
   // The node for the `hidden` positions below the drawn position `parent`,
-  // which are the next identifiers in depth-first order.
+  // which are the next identifiers in depth-first order, and its edge.
   void rest(const identifier& parent, std::uint64_t hidden, bool onLine,
             bool pruned) {
-    const identifier id = parent.following();
-    char* at = out_.reserve(statementRoom);
+    identifier id = parent;
+    id.advance();
+    char* at = out_.reserve(2 * statementRoom);
     at = putText(at, "  ");
     at = id.put(at);
     at = putText(at, " [shape=plaintext, label=\"");
@@ -150,13 +155,15 @@ class grapher {
     at = hidden == 1 ? putText(at, " position\"") : putText(at, " positions\"");
     at = pruned ? putText(at, ", color=grey, fontcolor=grey];\n")
                 : putText(at, "];\n");
-    out_.commit(at);
-    edge(parent, id, onLine, pruned);
+    out_.commit(edge(at, parent, id, onLine, pruned));
     next_ = identifier(id.value + hidden);
   }
 
-  void position(const identifier& id, node& drawn, bool pruned) {
-    char* at = out_.reserve(statementRoom);
+  // The node of a drawn position and the edge into it from `parent`, if
+  // it has one.
+  void drawPosition(const identifier& id, node& drawn, const identifier* parent,
+                    bool onLine, bool pruned) {
+    char* at = out_.reserve(2 * statementRoom);
     at = putText(at, "  ");
     at = id.put(at);
     if (drawn.getChildCount() == 0) {
@@ -169,23 +176,21 @@ class grapher {
     at = putDecimal(at, drawn.getValue());
     at = pruned ? putText(at, "\", color=grey, fontcolor=grey];\n")
                 : putText(at, "\"];\n");
+    if (parent != nullptr) at = edge(at, *parent, id, onLine, pruned);
     out_.commit(at);
   }
 
-  void edge(const identifier& from, const identifier& to, bool onLine,
-            bool pruned) {
-    char* at = out_.reserve(statementRoom);
+  static char* edge(char* at, const identifier& from, const identifier& to,
+                    bool onLine, bool pruned) {
     at = putText(at, "  ");
     at = from.put(at);
     at = putText(at, " -> ");
     at = to.put(at);
     if (pruned) {
-      at = onLine ? putText(at, " [style=\"bold,dashed\", color=grey];\n")
-                  : putText(at, " [style=dashed, color=grey];\n");
-    } else {
-      at = onLine ? putText(at, " [style=bold];\n") : putText(at, ";\n");
+      return onLine ? putText(at, " [style=\"bold,dashed\", color=grey];\n")
+                    : putText(at, " [style=dashed, color=grey];\n");
     }
-    out_.commit(at);
+    return onLine ? putText(at, " [style=bold];\n") : putText(at, ";\n");
   }
 
   // Enough for any one statement: two identifiers or an identifier and a
