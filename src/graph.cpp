@@ -14,10 +14,10 @@ namespace {
 
 // A node identifier with its decimal digits, made once and copied into
 // every statement that names it: a node's own and the edges from it. The
-// digits are kept, and counted on, in words of 8 bytes, each read and
-// written whole: a word read just after a narrower write into it waits
-// for that write, which for one identifier a position would cost more
-// than the rest of its statements.
+// digits are kept, and counted on, in whole words of 8 bytes: a word read
+// just after a narrower write into it makes the processor wait for the
+// write, and that wait, once a position, cost more than the rest of its
+// statements.
 struct identifier {
   explicit identifier(std::uint64_t number = 0) : value(number) {
     char text[sizeof words + blockWriter::maxDigits] = {};
@@ -194,7 +194,8 @@ class grapher {
   }
 
   // Enough for any one statement: two identifiers or an identifier and a
-  // number, the longest attributes, and the slack identifier::put leaves.
+  // count, the longest attributes, and what identifier::put and putDecimal
+  // write past their ends. A node and its edge reserve twice this.
   static constexpr std::size_t statementRoom = 160;
 
   blockWriter& out_;
