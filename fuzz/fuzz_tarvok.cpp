@@ -18,6 +18,7 @@
 #include "node.h"
 #include "reference_model.h"
 #include "render_check.h"
+#include "strict_check.h"
 #include "tarvok.h"
 
 namespace {
@@ -69,6 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  strictCheck::checkStrictReading(text);
 
   // The driver, as prompt mode sees the bytes and as file mode does.
   {

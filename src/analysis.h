@@ -90,14 +90,35 @@ struct searchFigures {
 // searchTree's figures for the tree at `root`, without the paths.
 searchFigures searchFiguresOf(node& root);
 
+// The size and the search figures together.
+struct treeAnalysis {
+  treeSize size;
+  searchFigures search;
+};
+
+// analyzeTree()
+//
+// measureTree's and searchFiguresOf's figures for the tree at `root`, from
+// one search: the positions it visits are counted as it meets them, and
+// each subtree it skips by measureTree. Tells `visitor` every step, as
+// searchTree does. Touches each position once.
+template <class Visitor>
+treeAnalysis analyzeTree(node& root, Visitor& visitor);
+
 // Tracks the path of the position a searchTree visitor is told about:
 // call enter() and skip() with each step; path() is then that step's path.
 class pathTracker {
  public:
   void at(const searchStep& step) {
-    if (step.depth == 0) return;
-    path_.resize(static_cast<std::size_t>(step.depth));
-    path_.back() = step.move;
+    const auto depth = static_cast<std::size_t>(step.depth);
+    if (depth == 0) return;
+    // The search goes down one level at a time, and up any number.
+    if (depth > path_.size()) {
+      path_.push_back(step.move);
+    } else {
+      path_.resize(depth);
+      path_.back() = step.move;
+    }
   }
   const std::vector<std::size_t>& path() const { return path_; }
 
@@ -205,6 +226,45 @@ int searchTree(node& root, Visitor& visitor) {
     if (stack.empty()) return value;
     if (fold(stack.back(), value)) cut(stack.back());
   }
+}
+
+namespace searchDetail {
+
+// Counts what the search meets on the way to `inner`.
+template <class Visitor>
+struct counting {
+  Visitor& inner;
+  treeAnalysis figures;
+  void enter(const searchStep& step) {
+    ++figures.search.visited;
+    if (step.position->getChildCount() == 0) {
+      ++figures.search.leavesVisited;
+      if (step.depth > figures.size.height) figures.size.height = step.depth;
+    }
+    inner.enter(step);
+  }
+  void skip(const searchStep& step) {
+    ++figures.search.pruned;
+    const treeSize below = measureTree(*step.position);
+    figures.size.positions += below.positions;
+    figures.size.leaves += below.leaves;
+    if (step.depth + below.height > figures.size.height) {
+      figures.size.height = step.depth + below.height;
+    }
+    inner.skip(step);
+  }
+  void leave(const searchStep& step, int value) { inner.leave(step, value); }
+};
+
+}  // namespace searchDetail
+
+template <class Visitor>
+treeAnalysis analyzeTree(node& root, Visitor& visitor) {
+  searchDetail::counting<Visitor> counter{visitor, {}};
+  counter.figures.search.value = searchTree(root, counter);
+  counter.figures.size.positions += counter.figures.search.visited;
+  counter.figures.size.leaves += counter.figures.search.leavesVisited;
+  return counter.figures;
 }
 
 #endif  // TARVOK_ANALYSIS_H_

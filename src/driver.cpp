@@ -19,6 +19,7 @@
 #include "input.h"
 #include "node.h"
 #include "report.h"
+#include "strict.h"
 #include "tarvok.h"
 
 namespace {
@@ -132,6 +133,21 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
         return 1;
       }
       break;
+    }
+  }
+
+  // Strict reading checks the exact bytes read; only the typed word may not
+  // begin with empty lines.
+  if (line.strict) {
+    const bool named = line.input == inputSource::namedFile;
+    const bool typed = line.input == inputSource::prompt;
+    const std::string_view name = named ? std::string_view(line.path)
+                                  : line.input == inputSource::dataFile
+                                      ? std::string_view(dataFileName)
+                                      : std::string_view("<stdin>");
+    if (auto problem = strictProblem(text, name, !typed)) {
+      err << *problem;
+      return 1;
     }
   }
 

@@ -16,17 +16,47 @@ struct prunedPathWriter {
   blockWriter& out;
   pathTracker tracker;
   bool first = true;
-  void enter(const searchStep& step) { tracker.at(step); }
-  void skip(const searchStep& step) {
-    tracker.at(step);
+  void write(const std::vector<std::size_t>& path) {
     out << (first ? "[" : ", [");
     first = false;
     const char* separator = "";
-    for (std::size_t move : tracker.path()) {
+    for (std::size_t move : path) {
       out << separator << move;
       separator = ", ";
     }
     out << ']';
+  }
+  void enter(const searchStep& step) { tracker.at(step); }
+  void skip(const searchStep& step) {
+    tracker.at(step);
+    write(tracker.path());
+  }
+  void leave(const searchStep&, int) {}
+};
+
+// How many move numbers of pruned paths the JSON writer keeps from its
+// first search: paths beyond that are found again by a second one.
+constexpr std::size_t keptMoves = std::size_t{1} << 20;
+
+// Keeps the pruned paths while they fit in keptMoves, each as its length
+// followed by its moves.
+struct prunedPathKeeper {
+  pathTracker tracker;
+  std::vector<std::size_t> kept;
+  bool overflowed = false;
+  void enter(const searchStep& step) { tracker.at(step); }
+  void skip(const searchStep& step) {
+    if (overflowed) return;
+    tracker.at(step);
+    const std::vector<std::size_t>& path = tracker.path();
+    if (kept.size() + 1 + path.size() > keptMoves) {
+      overflowed = true;
+      kept.clear();
+      kept.shrink_to_fit();
+      return;
+    }
+    kept.push_back(path.size());
+    kept.insert(kept.end(), path.begin(), path.end());
   }
   void leave(const searchStep&, int) {}
 };
@@ -34,8 +64,10 @@ struct prunedPathWriter {
 }  // namespace
 
 void writeJson(node& root, std::ostream& stream) {
-  const treeSize size = measureTree(root);
-  const searchFigures search = searchFiguresOf(root);
+  prunedPathKeeper keeper;
+  const treeAnalysis figures = analyzeTree(root, keeper);
+  const treeSize& size = figures.size;
+  const searchFigures& search = figures.search;
   const int value = root.getValue();
   const std::size_t moves = root.getChildCount();
   blockWriter out(stream);
@@ -64,9 +96,19 @@ void writeJson(node& root, std::ostream& stream) {
       << ", \"leaves\": " << size.leaves << ", \"height\": " << size.height
       << ", \"alpha_beta\": {\"value\": " << search.value
       << ", \"visited\": " << search.visited
-      << ", \"leaves_visited\": " << search.leavesVisited << ", \"pruned\": [";
+      << ", \"leaves_visited\": " << search.leavesVisited
+      << ", \"pruned\": [";
   prunedPathWriter paths{out, {}};
-  searchTree(root, paths);
+  if (keeper.overflowed) {
+    searchTree(root, paths);
+  } else {
+    std::vector<std::size_t> path;
+    for (std::size_t i = 0; i < keeper.kept.size(); i += 1 + path.size()) {
+      const auto from = keeper.kept.begin() + static_cast<std::ptrdiff_t>(i);
+      path.assign(from + 1, from + 1 + static_cast<std::ptrdiff_t>(*from));
+      paths.write(path);
+    }
+  }
   out << "]}}\n";
 }
 
@@ -85,7 +127,9 @@ void endList(blockWriter& out, std::uint64_t shown, std::uint64_t total) {
 struct prunedPathSample {
   pathTracker tracker;
   std::vector<std::string> first;
-  void enter(const searchStep& step) { tracker.at(step); }
+  void enter(const searchStep& step) {
+    if (first.size() < shownEntries) tracker.at(step);
+  }
   void skip(const searchStep& step) {
     if (first.size() == shownEntries) return;
     tracker.at(step);
@@ -106,8 +150,10 @@ const char* plural(std::uint64_t count, const char* one, const char* many) {
 }  // namespace
 
 void writeExplain(node& root, std::ostream& stream) {
-  const treeSize size = measureTree(root);
-  const searchFigures search = searchFiguresOf(root);
+  prunedPathSample sample;
+  const treeAnalysis figures = analyzeTree(root, sample);
+  const treeSize& size = figures.size;
+  const searchFigures& search = figures.search;
   const int value = root.getValue();
   const std::size_t moves = root.getChildCount();
   blockWriter out(stream);
@@ -158,8 +204,6 @@ void writeExplain(node& root, std::ostream& stream) {
       << " of " << size.positions << " positions and " << search.leavesVisited
       << " of " << size.leaves << " without children\n";
 
-  prunedPathSample sample;
-  searchTree(root, sample);
   out << "pruned:       ";
   if (search.pruned == 0) out << "none";
   for (shown = 0; shown < sample.first.size(); ++shown) {

@@ -91,14 +91,16 @@ void printTree(node n);
 // input at a terminal); with one starting "-f", reads the data file, and
 // with FILE that file, their lines joined with nothing between them; with
 // "-", all of `in`, the same way. "-h" and "--help" write the usage to
-// `out`, "--version" the name and version. Then drops the text's first
-// byte unexamined, reads the rest as the root's group, evaluates, and
+// `out`, "--version" the name and version. With --strict, first checks
+// the text as strict.h says, and stops at its first problem. Then drops the
+// text's first byte unexamined, reads the rest as the root's group, evaluates, and
 // writes to `out` the root's value and a newline, or what the output option
 // asks for (--json, --explain: see report.h).
 //
 // Returns 0 after a result (or the usage or version asked for). Returns 1
 // when there is no tree text, `in` or the file cannot be read, the text is
-// rejected (a leaf out of range, groups nested too deep), memory runs out,
+// rejected (a leaf out of range, groups nested too deep, a problem found by
+// --strict), memory runs out,
 // or `out` cannot be written; 2 for a usage error. Each failure writes one
 // message to `err`: "File not found, or could not be opened." for a file,
 // else a line starting "tarvok: " (followed by the usage for a usage

@@ -265,6 +265,20 @@ TEST(analysis, SearchAgreesWithMinimaxOnRandomTrees) {
     const searchFigures figures = searchFiguresOf(root);
     ASSERT_EQ(root.getValue(), figures.value);
 
+    // The one-search figures agree with the separate walks.
+    struct noVisitor {
+      void enter(const searchStep&) {}
+      void skip(const searchStep&) {}
+      void leave(const searchStep&, int) {}
+    } none;
+    const treeAnalysis together = analyzeTree(root, none);
+    EXPECT_EQ(size.positions, together.size.positions);
+    EXPECT_EQ(size.leaves, together.size.leaves);
+    EXPECT_EQ(size.height, together.size.height);
+    EXPECT_EQ(figures.visited, together.search.visited);
+    EXPECT_EQ(figures.leavesVisited, together.search.leavesVisited);
+    EXPECT_EQ(figures.pruned, together.search.pruned);
+
     referenceSearch reference;
     EXPECT_EQ(root.getValue(), reference.search(&root, INT_MIN, INT_MAX));
     EXPECT_EQ(reference.visited, figures.visited);

@@ -372,7 +372,7 @@ TEST_F(cli, OptionsAndOperands) {
 // prompt, on the error stream, and standard output holds only the result.
 TEST_F(cli, PromptGoesToTheErrorStreamAtATerminal) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
+  ASSERT_GE(master, 0) << "no pseudo-terminal to test with: is /dev/pts mounted?";
   ASSERT_EQ(0, grantpt(master));
   ASSERT_EQ(0, unlockpt(master));
   const std::string terminal = ptsname(master);

@@ -265,6 +265,11 @@ TEST_F(pictures, DrawWithEveryInput) {
        "    `-- not drawn, 3 positions\n",
        ""},
       {__LINE__, {{"--dot"}, example, {}}, 0, graph, ""},
+      {__LINE__,
+       {{"--strict", "--dot=1", "-f"}, {}, example},
+       0,
+       graphToLevel1,
+       ""},
       // A chain at the nesting limit, drawn to three levels.
       {__LINE__,
        {{"--tree=3", "-f"}, {}, nested(10000, "1")},
@@ -314,6 +319,14 @@ TEST_F(pictures, FailLikeEveryOtherModeWithNothingOnStandardOutput) {
        {{"-f", "--tree=2"}, {}, "\n"},
        1,
        "tarvok: tarvok_data.txt holds no tree\n"},
+      // Strict reading rejects the text before any picture is drawn.
+      {__LINE__,
+       {{"--strict", "--tree", "-"}, "((3,5)x\n", {}},
+       1,
+       "tarvok: <stdin>:1:7: expected ',' or ')' after the group, found "
+       "'x'\n"
+       "    1 | ((3,5)x\n"
+       "      |       ^\n"},
       // A standard output that cannot be written.
       {__LINE__, {{"--tree", "-f"}, {}, example, output::full}, 1, cannotWrite},
       {__LINE__,

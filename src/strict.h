@@ -1,0 +1,72 @@
+// Strict reading: a check, made before a tree text is read, that the text
+// is a plain tree and nothing else, so that a typo stops the run with its
+// line and column instead of being read as some other tree.
+#ifndef TARVOK_STRICT_H_
+#define TARVOK_STRICT_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The plain form, which the check accepts:
+//
+//   text  = newlines "(" ws [item ws ("," ws item ws)*] ")" ws
+//   item  = leaf | "(" ws [item ws ("," ws item ws)*] ")"
+//   leaf  = ["-"] digit digit*
+//   ws    = (" " | "\t" | "\r" | "\n")*
+//   newlines = "\n"*, where the caller allows them, else nothing
+//
+// So white space may stand between items, commas and parentheses, never
+// inside a leaf, between its "-" and its digits, or before the root's "(".
+// Every leaf must lie within -2147483647 to 2147483647, and groups may nest
+// at most maxDepth deep, the root's group counted. Every text of this form
+// is read by makeTree, its first byte dropped as the driver drops it, into
+// exactly the tree it writes plainly; no other text is accepted.
+
+// What findStrictProblem reports of a text that is not plain.
+struct strictProblemAt {
+  // Where the first byte that cannot belong stands, counted in bytes from 0;
+  // the size of the text when the text ends too early.
+  std::size_t offset = 0;
+  // What was expected and what was found, without position or "tarvok: ",
+  // such as "expected ',' or ')' after the leaf 3, found '5'". A leaf out of
+  // range and nesting past maxDepth carry the words the driver uses for
+  // them without strict reading.
+  std::string message;
+  // For a text that ends inside a group: where that group's "(" stands.
+  std::optional<std::size_t> openAt;
+};
+
+// findStrictProblem()
+//
+// Checks `text`, the exact bytes a run reads, against the plain form. With
+// `leadingEmptyLines` (file mode, a named file, standard input whole) "\n"
+// bytes may come before the root's "("; without it (the word typed at the
+// prompt) the first byte must be that "(". Returns nothing for a plain text,
+// else the first problem in it. One pass over the bytes, nothing allocated
+// unless there is a problem; never throws but std::bad_alloc.
+std::optional<strictProblemAt> findStrictProblem(std::string_view text,
+                                                 bool leadingEmptyLines);
+
+// strictProblem()
+//
+// As findStrictProblem, but returns the whole message to write on standard
+// error, in the form that editors and terminals jump to: every line ends in
+// "\n", and the first is "tarvok: NAME:LINE:COLUMN: " and the problem, with
+// `name` as NAME and LINE and COLUMN counted from 1, the column in bytes.
+// Then the source line, "    1 | " and its bytes, and a caret under the
+// column, "      | " then blanks then "^". A byte that is not printable
+// ASCII is shown as \xHH, in the problem and in the excerpt (where a tab is
+// a blank), with the caret kept under it; a line wider than 80 columns
+// is cut around the column, each cut shown as "..."; the CR of a CR LF line
+// end is not shown. A text that ends too early is placed just past its
+// last byte, a line end that closes the text not counted as a line of its
+// own, and a note in the same form, "note: to match this '('", points at
+// the "(" left open. The cost beyond the check is linear in the text and
+// paid only when there is a problem.
+std::optional<std::string> strictProblem(std::string_view text,
+                                         std::string_view name,
+                                         bool leadingEmptyLines);
+
+#endif  // TARVOK_STRICT_H_
