@@ -17,6 +17,7 @@
 #include "analysis_check.h"
 #include "node.h"
 #include "reference_model.h"
+#include "render_check.h"
 #include "strict_check.h"
 #include "tarvok.h"
 
@@ -124,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!reference::difference(&root, expected).empty()) broken("dump");
 
   analysisCheck::check(root, broken);
+  renderCheck::check(root, broken);
   if (!reference::difference(&root, expected).empty()) broken("analysis");
   return 0;
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "cli.h"
+#include "drawing.h"
+#include "graph.h"
 #include "input.h"
 #include "node.h"
 #include "report.h"
@@ -171,9 +173,11 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       writeExplain(root, out);
       break;
     case outputFormat::drawing:
+      drawTree(root, out, line.depth, line.ascii);
+      break;
     case outputFormat::graph:
-      err << "tarvok: this picture is not drawn yet\n";
-      return 1;
+      writeDot(root, out, line.depth);
+      break;
   }
   if (teardownSkipped) leaveUnfreed(std::move(root));
   return flushed(out, err) ? 0 : 1;

@@ -1,6 +1,5 @@
 #include "report.h"
 
-#include <charconv>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -8,61 +7,9 @@
 #include <vector>
 
 #include "analysis.h"
+#include "block_writer.h"
 
 namespace {
-
-// Collects output in a block and hands it to the stream a block at a time:
-// a JSON list of millions of numbers costs one formatting call each, not
-// one stream operation each.
-class blockWriter {
- public:
-  explicit blockWriter(std::ostream& out) : out_(out) {}
-  blockWriter(const blockWriter&) = delete;
-  blockWriter& operator=(const blockWriter&) = delete;
-  ~blockWriter() { flush(); }
-
-  blockWriter& operator<<(std::string_view text) {
-    if (text.size() > sizeof block_ - used_) {
-      flush();
-      if (text.size() > sizeof block_) {
-        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-        return *this;
-      }
-    }
-    text.copy(block_ + used_, text.size());
-    used_ += text.size();
-    return *this;
-  }
-  blockWriter& operator<<(char c) { return *this << std::string_view(&c, 1); }
-  blockWriter& operator<<(std::int64_t number) {
-    if (sizeof block_ - used_ < maxDigits) flush();
-    used_ = static_cast<std::size_t>(
-        std::to_chars(block_ + used_, block_ + sizeof block_, number).ptr -
-        block_);
-    return *this;
-  }
-  blockWriter& operator<<(int number) {
-    return *this << static_cast<std::int64_t>(number);
-  }
-  blockWriter& operator<<(std::uint64_t number) {
-    if (sizeof block_ - used_ < maxDigits) flush();
-    used_ = static_cast<std::size_t>(
-        std::to_chars(block_ + used_, block_ + sizeof block_, number).ptr -
-        block_);
-    return *this;
-  }
-
-  void flush() {
-    out_.write(block_, static_cast<std::streamsize>(used_));
-    used_ = 0;
-  }
-
- private:
-  static constexpr std::size_t maxDigits = 21;  // a sign and 20 digits
-  std::ostream& out_;
-  char block_[1 << 16];
-  std::size_t used_ = 0;
-};
 
 // Writes each pruned path as a JSON array, separated by ", ".
 struct prunedPathWriter {

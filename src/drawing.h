@@ -1,0 +1,55 @@
+// The evaluated tree drawn for a person at a terminal: one position a line,
+// in the manner of tree(1), with what each position does and is worth, the
+// line of play, and what an alpha-beta search prunes.
+#ifndef TARVOK_DRAWING_H_
+#define TARVOK_DRAWING_H_
+
+#include <iosfwd>
+
+#include "node.h"
+
+// How many levels of indentation a line shows at most. A deeper line
+// starts again at the left margin, after "[N] ", N being the levels left
+// out (a multiple of this): a line's length stays bounded at any depth, so
+// that the drawing grows linearly with the tree.
+constexpr int drawnLevels = 16;
+
+// drawTree()
+//
+// Draws the tree at `root` on `out`, the lines in text order:
+//
+//   max 3 *
+//   ├── min 3 *
+//   │   ├── leaf 3 *
+//   │   ├── leaf 12
+//   │   └── leaf 8
+//   ├── min 2
+//   │   ├── leaf 2
+//   │   ├── pruned, 1 position
+//   │   └── pruned, 1 position
+//   └── min 2
+//       ├── leaf 14
+//       ├── leaf 5
+//       └── leaf 2
+//
+// for "((3,12,8),(2,4,6),(14,5,2))". A position with children is "max" on
+// an even level and "min" on an odd one; one without children (a leaf or
+// an empty group) is "leaf". Each is followed by its minimax value. " *"
+// ends every line on the line of play (see lineOfPlay in analysis.h). The
+// lines and what they hold are those of searchTree: a position it visits,
+// then below it its children; a child it skips is one line, "pruned, N
+// positions", N counting the skipped subtree, its root included.
+//
+// `depth` draws the positions at most that many levels below the root; a
+// negative one (noDepthLimit) draws all. Below a drawn position with
+// children on the last drawn level, one line "not drawn, N positions"
+// stands for the N positions under it (with " *" when the line of play
+// runs on into them). `ascii` draws with "|-- ", "`-- " and "|   "
+// instead of "├── ", "└── " and "│   ".
+//
+// Output goes out in blocks; a failed write shows in `out`'s state. Time is
+// linear in the tree, memory is a few bytes a level. REQUIRES: minmax has
+// evaluated `root`.
+void drawTree(node& root, std::ostream& out, int depth, bool ascii);
+
+#endif  // TARVOK_DRAWING_H_

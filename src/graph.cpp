@@ -1,0 +1,219 @@
+#include "graph.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <vector>
+
+#include "analysis.h"
+#include "block_writer.h"
+
+namespace {
+
+// A node identifier with its decimal digits, made once and copied into
+// every statement that names it: a node's own and the edges from it. The
+// digits are kept, and counted on, in whole words of 8 bytes: a word read
+// just after a narrower write into it makes the processor wait for the
+// write, and that wait, once a position, cost more than the rest of its
+// statements.
+struct identifier {
+  explicit identifier(std::uint64_t number = 0) : value(number) {
+    char text[sizeof words + blockWriter::maxDigits] = {};
+    size = static_cast<std::size_t>(putDecimal(text, number) - text);
+    std::memcpy(words, text, sizeof words);
+  }
+
+  // Counts on to the next identifier: the last digit goes up by one, or on
+  // a carry, the digits are made afresh.
+  void advance() {
+    ++value;
+    const std::size_t last = size - 1;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    const unsigned shift = 8 * (7 - last % 8);
+#else
+    const unsigned shift = 8 * (last % 8);
+#endif
+    std::uint64_t& word = words[last / 8];
+    if ((word >> shift & 0xff) == '9') {
+      *this = identifier(value);
+      return;
+    }
+    word += std::uint64_t{1} << shift;
+  }
+
+  // Copies the digits to `at`, in reserved room, with the bytes after them
+  // in their last word.
+  char* put(char* at) const {
+    for (std::size_t i = 0; 8 * i < size; ++i) {
+      std::memcpy(at + 8 * i, &words[i], 8);
+    }
+    return at + size;
+  }
+
+  std::uint64_t value;
+  std::size_t size;
+  std::uint64_t words[3];  // room for the 20 digits of any 64-bit id
+};
+
+// A searchTree visitor that writes the node and the edge of each drawn
+// position, walking itself through the subtrees the search skips.
+class grapher {
+ public:
+  grapher(blockWriter& out, int depth)
+      : out_(out),
+        limit_(depth < 0 ? std::numeric_limits<int>::max() : depth) {}
+
+  void enter(const searchStep& step) {
+    if (step.depth > limit_) {
+      ++hidden_;
+      return;
+    }
+    const auto level = static_cast<std::size_t>(step.depth);
+    if (level >= idAt_.size()) idAt_.resize(level + 1);
+    // The statements name next_ itself: a copy read just after it is
+    // written stalls the processor. The copy is for the children's edges.
+    if (step.position->getChildCount() != 0) idAt_[level] = next_;
+    drawPosition(next_, *step.position,
+                 level != 0 ? &idAt_[level - 1] : nullptr, step.onLine, false);
+    next_.advance();
+    if (step.depth == limit_) hidden_ = 0;
+  }
+
+  void skip(const searchStep& step) {
+    if (step.depth > limit_) {
+      hidden_ += measureTree(*step.position).positions;
+      return;
+    }
+    prunedSubtree(step);
+  }
+
+  void leave(const searchStep& step, int) {
+    if (step.depth != limit_ || step.position->getChildCount() == 0) return;
+    rest(idAt_[static_cast<std::size_t>(step.depth)], hidden_, step.onLine,
+         false);
+  }
+
+ private:
+  // A position of a skipped subtree, with the next child to draw.
+  struct openPosition {
+    node* position;
+    std::size_t next;
+    identifier id;
+    bool onLine;
+    bool lineTaken;  // a child on the line of play has been met
+  };
+
+  // Draws the subtree the search skips at `step`, to the depth limit.
+  void prunedSubtree(const searchStep& step) {
+    const identifier id = next_;
+    drawPosition(next_, *step.position,
+                 &idAt_[static_cast<std::size_t>(step.depth) - 1], step.onLine,
+                 true);
+    next_.advance();
+    if (step.position->getChildCount() == 0) return;
+    if (step.depth == limit_) {
+      rest(id, measureTree(*step.position).positions - 1, step.onLine, true);
+      return;
+    }
+    open_.clear();
+    open_.push_back({step.position, 0, id, step.onLine, false});
+    while (!open_.empty()) {
+      openPosition& top = open_.back();
+      if (top.next == top.position->getChildCount()) {
+        open_.pop_back();
+        continue;
+      }
+      node* child = top.position->getChildAt(static_cast<int>(top.next++));
+      const bool onLine = top.onLine && !top.lineTaken &&
+                          child->getValue() == top.position->getValue();
+      if (onLine) top.lineTaken = true;
+      drawPosition(next_, *child, &top.id, onLine, true);
+      const identifier childId = next_;
+      next_.advance();
+      if (child->getChildCount() == 0) continue;
+      if (step.depth + static_cast<int>(open_.size()) == limit_) {
+        rest(childId, measureTree(*child).positions - 1, onLine, true);
+        continue;
+      }
+      open_.push_back({child, 0, childId, onLine, false});
+    }
+  }
+
+  // The node for the `hidden` positions below the drawn position `parent`,
+  // which are the next identifiers in depth-first order, and its edge.
+  void rest(const identifier& parent, std::uint64_t hidden, bool onLine,
+            bool pruned) {
+    identifier id = parent;
+    id.advance();
+    char* at = out_.reserve(2 * statementRoom);
+    at = putText(at, "  ");
+    at = id.put(at);
+    at = putText(at, " [shape=plaintext, label=\"");
+    at = putDecimal(at, hidden);
+    at = hidden == 1 ? putText(at, " position\"") : putText(at, " positions\"");
+    at = pruned ? putText(at, ", color=grey, fontcolor=grey];\n")
+                : putText(at, "];\n");
+    out_.commit(edge(at, parent, id, onLine, pruned));
+    next_ = identifier(id.value + hidden);
+  }
+
+  // The node of a drawn position and the edge into it from `parent`, if
+  // it has one.
+  void drawPosition(const identifier& id, node& drawn, const identifier* parent,
+                    bool onLine, bool pruned) {
+    char* at = out_.reserve(2 * statementRoom);
+    at = putText(at, "  ");
+    at = id.put(at);
+    if (drawn.getChildCount() == 0) {
+      at = putText(at, " [shape=box, label=\"");
+    } else if (drawn.getLevel() % 2 == 0) {
+      at = putText(at, " [shape=triangle, label=\"");
+    } else {
+      at = putText(at, " [shape=invtriangle, label=\"");
+    }
+    at = putDecimal(at, drawn.getValue());
+    at = pruned ? putText(at, "\", color=grey, fontcolor=grey];\n")
+                : putText(at, "\"];\n");
+    if (parent != nullptr) at = edge(at, *parent, id, onLine, pruned);
+    out_.commit(at);
+  }
+
+  static char* edge(char* at, const identifier& from, const identifier& to,
+                    bool onLine, bool pruned) {
+    at = putText(at, "  ");
+    at = from.put(at);
+    at = putText(at, " -> ");
+    at = to.put(at);
+    if (pruned) {
+      return onLine ? putText(at, " [style=\"bold,dashed\", color=grey];\n")
+                    : putText(at, " [style=dashed, color=grey];\n");
+    }
+    return onLine ? putText(at, " [style=bold];\n") : putText(at, ";\n");
+  }
+
+  // Enough for any one statement: two identifiers or an identifier and a
+  // count, the longest attributes, and what identifier::put and putDecimal
+  // write past their ends. A node and its edge reserve twice this.
+  static constexpr std::size_t statementRoom = 160;
+
+  blockWriter& out_;
+  const int limit_;
+  identifier next_;                 // the next identifier
+  std::vector<identifier> idAt_;    // the open visited positions', a level
+  std::vector<openPosition> open_;  // the skipped subtree being drawn
+  std::uint64_t hidden_ = 0;  // below the last drawn level, under its open one
+};
+
+}  // namespace
+
+void writeDot(node& root, std::ostream& out, int depth) {
+  blockWriter writer(out);
+  writer << "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n";
+  {
+    grapher graph(writer, depth);
+    searchTree(root, graph);
+  }
+  writer << "}\n";
+}

@@ -1,0 +1,52 @@
+// The evaluated tree as a Graphviz graph, for `dot` to draw as SVG, PNG or
+// PDF: what each position does and is worth, the line of play, and the
+// subtrees an alpha-beta search prunes.
+#ifndef TARVOK_GRAPH_H_
+#define TARVOK_GRAPH_H_
+
+#include <iosfwd>
+
+#include "node.h"
+
+// writeDot()
+//
+// Writes the tree at `root` to `out` as one DOT digraph, laid out top-down
+// with children in list order, one statement a line:
+//
+//   digraph tarvok {
+//     rankdir=TB;
+//     ordering=out;
+//     0 [shape=triangle, label="3"];
+//     1 [shape=invtriangle, label="3"];
+//     0 -> 1 [style=bold];
+//     2 [shape=box, label="3"];
+//     1 -> 2 [style=bold];
+//     ...
+//     7 [shape=box, label="4", color=grey, fontcolor=grey];
+//     5 -> 7 [style=dashed, color=grey];
+//     ...
+//   }
+//
+// A position with children is a `triangle` on an even level, where it
+// maximizes, an `invtriangle` on an odd one; a position without children
+// (a leaf or an empty group) is a `box`. Each is labelled with its minimax
+// value, and each but the root is followed by the edge into it. A node's
+// identifier is its position in the tree in depth-first order, the root's
+// 0, whatever is drawn. The edges along the line of play (see lineOfPlay
+// in analysis.h) have style=bold. The subtrees that searchTree skips are
+// drawn whole, their nodes and the edges into them grey, the edges
+// style=dashed.
+//
+// `depth` draws the positions at most that many levels below the root; a
+// negative one (noDepthLimit) draws all. Below a drawn position with
+// children on the last drawn level, one node of shape `plaintext`,
+// labelled "N positions", stands for the N positions under it and takes
+// the identifier of the first of them; its edge is bold when the line of
+// play runs on into them, and grey and dashed when they were pruned.
+//
+// Streamed in blocks; a failed write shows in `out`'s state. Time is
+// linear in the tree, memory is a few bytes a level. REQUIRES: minmax has
+// evaluated `root`.
+void writeDot(node& root, std::ostream& out, int depth);
+
+#endif  // TARVOK_GRAPH_H_

@@ -1,0 +1,399 @@
+// The Graphviz graph of an evaluated tree: exact bytes for small trees
+// worked out by hand, every graph of a table rendered by the real dot
+// without a warning, its structure counted, the render checks on random
+// trees, and the committed example picture kept up to date.
+#include "graph.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../fuzz/render_check.h"
+#include "tree_helpers.h"
+
+namespace {
+
+// cli.h's noDepthLimit (cli.h and the tests' usage text clash): any
+// negative depth draws every level.
+constexpr int allLevels = -1;
+
+node evaluated(const std::string& text) {
+  node root = parseWhole(text);
+  linkParents(&root);
+  minmax(&root);
+  return root;
+}
+
+std::string graphOf(const std::string& text, int depth) {
+  node root = evaluated(text);
+  std::ostringstream out;
+  writeDot(root, out, depth);
+  return out.str();
+}
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+const std::string head = "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n";
+
+TEST(writeDot, WritesOneStatementALine) {
+  struct Case {
+    int line;
+    std::string text;
+    int depth;
+    std::string graph;
+  };
+  const Case cases[] = {
+      // The search skips move 2's 4 and 6: grey, dashed.
+      {__LINE__, "((3,12,8),(2,4,6),(14,5,2))", allLevels,
+       head + "  0 [shape=triangle, label=\"3\"];\n"
+              "  1 [shape=invtriangle, label=\"3\"];\n"
+              "  0 -> 1 [style=bold];\n"
+              "  2 [shape=box, label=\"3\"];\n"
+              "  1 -> 2 [style=bold];\n"
+              "  3 [shape=box, label=\"12\"];\n"
+              "  1 -> 3;\n"
+              "  4 [shape=box, label=\"8\"];\n"
+              "  1 -> 4;\n"
+              "  5 [shape=invtriangle, label=\"2\"];\n"
+              "  0 -> 5;\n"
+              "  6 [shape=box, label=\"2\"];\n"
+              "  5 -> 6;\n"
+              "  7 [shape=box, label=\"4\", color=grey, fontcolor=grey];\n"
+              "  5 -> 7 [style=dashed, color=grey];\n"
+              "  8 [shape=box, label=\"6\", color=grey, fontcolor=grey];\n"
+              "  5 -> 8 [style=dashed, color=grey];\n"
+              "  9 [shape=invtriangle, label=\"2\"];\n"
+              "  0 -> 9;\n"
+              "  10 [shape=box, label=\"14\"];\n"
+              "  9 -> 10;\n"
+              "  11 [shape=box, label=\"5\"];\n"
+              "  9 -> 11;\n"
+              "  12 [shape=box, label=\"2\"];\n"
+              "  9 -> 12;\n"
+              "}\n"},
+      // A pruned subtree is drawn whole, every edge into it dashed.
+      {__LINE__, "((5,6),(1,(7,8)),(-2))", allLevels,
+       head + "  0 [shape=triangle, label=\"5\"];\n"
+              "  1 [shape=invtriangle, label=\"5\"];\n"
+              "  0 -> 1 [style=bold];\n"
+              "  2 [shape=box, label=\"5\"];\n"
+              "  1 -> 2 [style=bold];\n"
+              "  3 [shape=box, label=\"6\"];\n"
+              "  1 -> 3;\n"
+              "  4 [shape=invtriangle, label=\"1\"];\n"
+              "  0 -> 4;\n"
+              "  5 [shape=box, label=\"1\"];\n"
+              "  4 -> 5;\n"
+              "  6 [shape=triangle, label=\"8\", color=grey, fontcolor=grey];\n"
+              "  4 -> 6 [style=dashed, color=grey];\n"
+              "  7 [shape=box, label=\"7\", color=grey, fontcolor=grey];\n"
+              "  6 -> 7 [style=dashed, color=grey];\n"
+              "  8 [shape=box, label=\"8\", color=grey, fontcolor=grey];\n"
+              "  6 -> 8 [style=dashed, color=grey];\n"
+              "  9 [shape=invtriangle, label=\"-2\"];\n"
+              "  0 -> 9;\n"
+              "  10 [shape=box, label=\"-2\"];\n"
+              "  9 -> 10;\n"
+              "}\n"},
+      // Cut at the limit inside the pruned subtree: its rest is grey too.
+      {__LINE__, "((5,6),(1,(7,8)),(-2))", 2,
+       head + "  0 [shape=triangle, label=\"5\"];\n"
+              "  1 [shape=invtriangle, label=\"5\"];\n"
+              "  0 -> 1 [style=bold];\n"
+              "  2 [shape=box, label=\"5\"];\n"
+              "  1 -> 2 [style=bold];\n"
+              "  3 [shape=box, label=\"6\"];\n"
+              "  1 -> 3;\n"
+              "  4 [shape=invtriangle, label=\"1\"];\n"
+              "  0 -> 4;\n"
+              "  5 [shape=box, label=\"1\"];\n"
+              "  4 -> 5;\n"
+              "  6 [shape=triangle, label=\"8\", color=grey, fontcolor=grey];\n"
+              "  4 -> 6 [style=dashed, color=grey];\n"
+              "  7 [shape=plaintext, label=\"2 positions\", color=grey, "
+              "fontcolor=grey];\n"
+              "  6 -> 7 [style=dashed, color=grey];\n"
+              "  9 [shape=invtriangle, label=\"-2\"];\n"
+              "  0 -> 9;\n"
+              "  10 [shape=box, label=\"-2\"];\n"
+              "  9 -> 10;\n"
+              "}\n"},
+      // One node for all below each position on the last level, named by
+      // the first of them; the line of play runs on into move 1's.
+      {__LINE__, "((5,6),(1,(7,8)),(-2))", 1,
+       head + "  0 [shape=triangle, label=\"5\"];\n"
+              "  1 [shape=invtriangle, label=\"5\"];\n"
+              "  0 -> 1 [style=bold];\n"
+              "  2 [shape=plaintext, label=\"2 positions\"];\n"
+              "  1 -> 2 [style=bold];\n"
+              "  4 [shape=invtriangle, label=\"1\"];\n"
+              "  0 -> 4;\n"
+              "  5 [shape=plaintext, label=\"4 positions\"];\n"
+              "  4 -> 5;\n"
+              "  9 [shape=invtriangle, label=\"-2\"];\n"
+              "  0 -> 9;\n"
+              "  10 [shape=plaintext, label=\"1 position\"];\n"
+              "  9 -> 10;\n"
+              "}\n"},
+      {__LINE__, "((5,6),(1,(7,8)),(-2))", 0,
+       head + "  0 [shape=triangle, label=\"5\"];\n"
+              "  1 [shape=plaintext, label=\"10 positions\"];\n"
+              "  0 -> 1 [style=bold];\n"
+              "}\n"},
+      // Empty groups are boxes at their start values; reaching the
+      // largest value cuts even the root's moves.
+      {__LINE__, "()", allLevels,
+       head + "  0 [shape=box, label=\"-2147483648\"];\n}\n"},
+      {__LINE__, "()", 0,
+       head + "  0 [shape=box, label=\"-2147483648\"];\n}\n"},
+      {__LINE__, "((),5)", allLevels,
+       head + "  0 [shape=triangle, label=\"2147483647\"];\n"
+              "  1 [shape=box, label=\"2147483647\"];\n"
+              "  0 -> 1 [style=bold];\n"
+              "  2 [shape=box, label=\"5\", color=grey, fontcolor=grey];\n"
+              "  0 -> 2 [style=dashed, color=grey];\n"
+              "}\n"},
+      // Ties: the line takes the first.
+      {__LINE__, "((4,4),(4,7))", allLevels,
+       head + "  0 [shape=triangle, label=\"4\"];\n"
+              "  1 [shape=invtriangle, label=\"4\"];\n"
+              "  0 -> 1 [style=bold];\n"
+              "  2 [shape=box, label=\"4\"];\n"
+              "  1 -> 2 [style=bold];\n"
+              "  3 [shape=box, label=\"4\"];\n"
+              "  1 -> 3;\n"
+              "  4 [shape=invtriangle, label=\"4\"];\n"
+              "  0 -> 4;\n"
+              "  5 [shape=box, label=\"4\"];\n"
+              "  4 -> 5;\n"
+              "  6 [shape=box, label=\"7\", color=grey, fontcolor=grey];\n"
+              "  4 -> 6 [style=dashed, color=grey];\n"
+              "}\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.text
+                                    << " depth " << c.depth);
+    EXPECT_EQ(c.graph, graphOf(c.text, c.depth));
+  }
+}
+
+// What dot made of a graph.
+struct rendering {
+  int status = -1;
+  std::string svg;
+  std::string err;
+};
+
+// Renders `graph` with `dot -Tsvg`, in a scratch directory.
+rendering renderWithDot(const std::string& graph) {
+  rendering done;
+  char pattern[] = "/tmp/tarvok_dot_XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return done;
+  const std::filesystem::path directory = pattern;
+  const std::filesystem::path in = directory / "in.dot";
+  const std::filesystem::path out = directory / "out.svg";
+  const std::filesystem::path err = directory / "err.txt";
+  std::ofstream(in, std::ios::binary) << graph;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+    execl(TARVOK_DOT, TARVOK_DOT, "-Tsvg", "-o", out.c_str(), in.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  done.status =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  done.svg = slurp(out);
+  done.err = slurp(err);
+  std::filesystem::remove_all(directory);
+  return done;
+}
+
+// How often `what` stands in `text`.
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + what.size())) {
+    ++found;
+  }
+  return found;
+}
+
+// Fails the test, naming the package, when the build found no dot.
+bool haveDot() {
+  if (std::string(TARVOK_DOT).empty() || access(TARVOK_DOT, X_OK) != 0) {
+    ADD_FAILURE() << "the --dot tests render with Graphviz's dot, and the "
+                     "build found none (TARVOK_DOT_PROGRAM is '"
+                  << TARVOK_DOT
+                  << "'): install the package graphviz (scripts/test "
+                     "does), then configure again";
+    return false;
+  }
+  return true;
+}
+
+// A random tree text: groups of up to five items, some empty, leaves from
+// a small range so that ties and cuts are common.
+std::string randomTree(std::mt19937& random, int& budget, int depth = 0) {
+  std::string text = "(";
+  const int items = static_cast<int>(random() % 6);
+  for (int i = 0; i < items && budget > 0; ++i) {
+    if (i != 0) text += ',';
+    --budget;
+    if (depth < 6 && random() % 3 == 0) {
+      text += randomTree(random, budget, depth + 1);
+    } else {
+      text += std::to_string(static_cast<int>(random() % 9) - 4);
+    }
+  }
+  return text + ")";
+}
+
+TEST(writeDot, RendersWithDotAsCounted) {
+  if (!haveDot()) return;
+  std::mt19937 random(20261222);
+  int budget = 400;
+  const std::string large = randomTree(random, budget);
+  struct Case {
+    int line;
+    std::string text;
+    int depth;
+    std::uint64_t nodes;
+    std::uint64_t bold;    // one a step of the line of play
+    std::uint64_t dashed;  // one into each pruned position drawn
+  };
+  const Case cases[] = {
+      {__LINE__, "((3,12,8),(2,4,6),(14,5,2))", allLevels, 13, 2, 2},
+      {__LINE__, "((3,12,8),(2,4,6),(14,5,2))", 1, 7, 2, 0},
+      {__LINE__, "((5,6),(1,(7,8)),(-2))", allLevels, 11, 2, 3},
+      {__LINE__, "((5,6),(1,(7,8)),(-2))", 2, 10, 2, 2},
+      {__LINE__, "(((3,5),(6,9)),((1,2),(0,-1)))", allLevels, 15, 3, 4},
+      {__LINE__, "()", allLevels, 1, 0, 0},
+      {__LINE__, "((),5)", allLevels, 3, 1, 1},
+      {__LINE__, "((()),(4))", allLevels, 5, 2, 0},
+      {__LINE__, "(-2147483647,2147483647)", allLevels, 3, 1, 0},
+      {__LINE__, nested(maxDepth, "1"), 3, 5, 4, 0},
+      {__LINE__, nested(200, "1"), allLevels, 201, 200, 0},
+      {__LINE__, large, allLevels, 0, 0, 0},
+      {__LINE__, large, 2, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "line " << c.line << ": depth " << c.depth);
+    node root = evaluated(c.text);
+    std::ostringstream out;
+    writeDot(root, out, c.depth);
+    const std::string graph = out.str();
+    // The counts of the rows without figures come from the analysis.
+    const renderCheck::counts want =
+        c.nodes != 0 ? renderCheck::counts{0, c.nodes, c.bold, c.dashed}
+                     : renderCheck::expectedCounts(
+                           root, c.depth < 0 ? std::numeric_limits<int>::max()
+                                             : c.depth);
+    const renderCheck::counts found = renderCheck::graphCounts(
+        graph, [](const char* what) { ADD_FAILURE() << what; });
+    EXPECT_EQ(want.nodes, found.nodes);
+    EXPECT_EQ(want.bold, found.bold);
+    EXPECT_EQ(want.dashed, found.dashed);
+
+    const rendering done = renderWithDot(graph);
+    EXPECT_EQ(0, done.status);
+    EXPECT_EQ("", done.err);
+    // dot read every node and edge as one of its own.
+    EXPECT_EQ(want.nodes, occurrences(done.svg, "class=\"node\""));
+    EXPECT_EQ(want.nodes - 1, occurrences(done.svg, "class=\"edge\""));
+  }
+}
+
+TEST(writeDot, KeepsItsCountsOnRandomTrees) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    int budget = 1 + static_cast<int>(random() % 200);
+    const std::string text = randomTree(random, budget);
+    SCOPED_TRACE(text);
+    node root = evaluated(text);
+    renderCheck::check(root, [](const char* what) { ADD_FAILURE() << what; });
+  }
+}
+
+TEST(writeDot, DrawsAChainAtTheNestingLimit) {
+  node root = evaluated(nested(maxDepth, "1"));
+  std::ostringstream out;
+  writeDot(root, out, allLevels);
+  const std::string graph = out.str();
+  const renderCheck::counts found = renderCheck::graphCounts(
+      graph, [](const char* what) { ADD_FAILURE() << what; });
+  EXPECT_EQ(static_cast<std::uint64_t>(maxDepth) + 1, found.nodes);
+  EXPECT_EQ(static_cast<std::uint64_t>(maxDepth), found.bold);
+  EXPECT_EQ(0u, found.dashed);
+  const std::string tail =
+      "  10000 [shape=box, label=\"1\"];\n  9999 -> 10000 [style=bold];\n}\n";
+  ASSERT_GE(graph.size(), tail.size());
+  EXPECT_EQ(tail, graph.substr(graph.size() - tail.size()));
+}
+
+// The picture in the README: doc/example.svg, made by dot from
+// doc/example.dot, which is tarvok's --dot output for doc/example_tree.txt
+// (scripts/make_example remakes both).
+TEST(writeDot, CommittedExampleIsUpToDate) {
+  const std::filesystem::path doc = TARVOK_DOC_DIR;
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::string tree = (doc / "example_tree.txt").string();
+  ASSERT_EQ(0, run({"tarvok", "--dot", tree}, in, out, err)) << err.str();
+  const std::string dot = slurp(doc / "example.dot");
+  EXPECT_EQ(out.str(), dot)
+      << "doc/example.dot is out of date: run scripts/make_example";
+
+  // The SVG shows the nodes of that graph with their labels (in an order
+  // of dot's own).
+  std::vector<std::string> want;
+  for (std::size_t at = dot.find(" [shape="); at != std::string::npos;
+       at = dot.find(" [shape=", at + 1)) {
+    const std::size_t id = dot.rfind('\n', at) + 3;  // after "\n  "
+    const std::size_t label = dot.find("label=\"", at) + 7;
+    want.push_back(dot.substr(id, at - id) + ": " +
+                   dot.substr(label, dot.find('"', label) - label));
+  }
+  const std::string svg = slurp(doc / "example.svg");
+  std::vector<std::string> shown;
+  const std::string nodeStart = "class=\"node\">\n<title>";
+  for (std::size_t at = svg.find(nodeStart); at != std::string::npos;
+       at = svg.find(nodeStart, at + 1)) {
+    const std::size_t id = at + nodeStart.size();
+    const std::size_t text = svg.find('>', svg.find("<text", id)) + 1;
+    std::string label = svg.substr(text, svg.find('<', text) - text);
+    // dot writes a "-" as "&#45;".
+    if (label.compare(0, 5, "&#45;") == 0) label.replace(0, 5, "-");
+    shown.push_back(svg.substr(id, svg.find('<', id) - id) + ": " + label);
+  }
+  std::sort(want.begin(), want.end());
+  std::sort(shown.begin(), shown.end());
+  EXPECT_FALSE(want.empty());
+  EXPECT_EQ(want, shown)
+      << "doc/example.svg is out of date: run scripts/make_example";
+  EXPECT_EQ(occurrences(dot, " -> "), occurrences(svg, "class=\"edge\""));
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+// The two pictures through the real program: --tree and --dot with each
+// input (the data file, FILE, "-" and the prompt), no prompt on standard
+// output, and the same errors as every other mode, with nothing on
+// standard output after one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tree_helpers.h"
+
+namespace {
+
+enum class output { captured, closed, full };
+
+struct invocation {
+  std::vector<std::string> args;        // after the program name
+  std::optional<std::string> input;     // through a pipe; none: closed
+  std::optional<std::string> dataFile;  // tarvok_data.txt, if any
+  output stdoutAs = output::captured;
+};
+
+struct finished {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// Each test in a fresh directory, which holds tree.txt (the example on two
+// lines) and big.txt (a leaf out of range).
+class pictures : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarvok_pictures_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    directory = pattern;
+    std::ofstream(directory / "tree.txt") << "((3,12,8),\n(2,4,6),(14,5,2))\n";
+    std::ofstream(directory / "big.txt") << "(1,2147483648)\n";
+  }
+  void TearDown() override { std::filesystem::remove_all(directory); }
+
+  finished start(const invocation& how) {
+    const std::filesystem::path dataPath = directory / "tarvok_data.txt";
+    std::filesystem::remove(dataPath);
+    if (how.dataFile) {
+      std::ofstream(dataPath, std::ios::binary) << *how.dataFile;
+    }
+    const std::filesystem::path outPath = directory / "stdout";
+    const std::filesystem::path errPath = directory / "stderr";
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {};
+    std::vector<std::string> words{TARVOK_BINARY};
+    words.insert(words.end(), how.args.begin(), how.args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0) {
+      // Only async-signal-safe calls from here to exec.
+      signal(SIGPIPE, SIG_DFL);
+      if (chdir(directory.c_str()) != 0) _exit(125);
+      close(pipeEnds[1]);
+      if (how.input) {
+        dup2(pipeEnds[0], 0);
+      } else {
+        close(0);
+      }
+      close(pipeEnds[0]);
+      if (how.stdoutAs == output::closed) {
+        close(1);
+      } else {
+        const char* to =
+            how.stdoutAs == output::full ? "/dev/full" : outPath.c_str();
+        const int fd = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        close(fd);
+      }
+      const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, 2);
+      close(fd);
+      execv(argv[0], argv.data());
+      _exit(126);
+    }
+    close(pipeEnds[0]);
+    if (how.input) {
+      // The program may end without reading it all.
+      signal(SIGPIPE, SIG_IGN);
+      const char* p = how.input->data();
+      std::size_t left = how.input->size();
+      while (left > 0) {
+        const ssize_t wrote = write(pipeEnds[1], p, left);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;
+        p += wrote;
+        left -= static_cast<std::size_t>(wrote);
+      }
+    }
+    close(pipeEnds[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    finished done;
+    done.status =
+        WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (how.stdoutAs == output::captured) done.out = slurp(outPath);
+    done.err = slurp(errPath);
+    return done;
+  }
+
+  std::filesystem::path directory;
+};
+
+const std::string example = "((3,12,8),(2,4,6),(14,5,2))";
+
+const std::string drawing =
+    "max 3 *\n"
+    "├── min 3 *\n"
+    "│   ├── leaf 3 *\n"
+    "│   ├── leaf 12\n"
+    "│   └── leaf 8\n"
+    "├── min 2\n"
+    "│   ├── leaf 2\n"
+    "│   ├── pruned, 1 position\n"
+    "│   └── pruned, 1 position\n"
+    "└── min 2\n"
+    "    ├── leaf 14\n"
+    "    ├── leaf 5\n"
+    "    └── leaf 2\n";
+
+const std::string asciiDrawing =
+    "max 3 *\n"
+    "|-- min 3 *\n"
+    "|   |-- leaf 3 *\n"
+    "|   |-- leaf 12\n"
+    "|   `-- leaf 8\n"
+    "|-- min 2\n"
+    "|   |-- leaf 2\n"
+    "|   |-- pruned, 1 position\n"
+    "|   `-- pruned, 1 position\n"
+    "`-- min 2\n"
+    "    |-- leaf 14\n"
+    "    |-- leaf 5\n"
+    "    `-- leaf 2\n";
+
+const std::string drawingToLevel1 =
+    "max 3 *\n"
+    "├── min 3 *\n"
+    "│   └── not drawn, 3 positions *\n"
+    "├── min 2\n"
+    "│   └── not drawn, 3 positions\n"
+    "└── min 2\n"
+    "    └── not drawn, 3 positions\n";
+
+const std::string graphHead =
+    "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n";
+
+const std::string graphToLevel1 =
+    graphHead +
+    "  0 [shape=triangle, label=\"3\"];\n"
+    "  1 [shape=invtriangle, label=\"3\"];\n"
+    "  0 -> 1 [style=bold];\n"
+    "  2 [shape=plaintext, label=\"3 positions\"];\n"
+    "  1 -> 2 [style=bold];\n"
+    "  5 [shape=invtriangle, label=\"2\"];\n"
+    "  0 -> 5;\n"
+    "  6 [shape=plaintext, label=\"3 positions\"];\n"
+    "  5 -> 6;\n"
+    "  9 [shape=invtriangle, label=\"2\"];\n"
+    "  0 -> 9;\n"
+    "  10 [shape=plaintext, label=\"3 positions\"];\n"
+    "  9 -> 10;\n"
+    "}\n";
+
+// The whole graph of the example: its two levels below the root are the
+// whole tree.
+const std::string graph = graphHead +
+                          "  0 [shape=triangle, label=\"3\"];\n"
+                          "  1 [shape=invtriangle, label=\"3\"];\n"
+                          "  0 -> 1 [style=bold];\n"
+                          "  2 [shape=box, label=\"3\"];\n"
+                          "  1 -> 2 [style=bold];\n"
+                          "  3 [shape=box, label=\"12\"];\n"
+                          "  1 -> 3;\n"
+                          "  4 [shape=box, label=\"8\"];\n"
+                          "  1 -> 4;\n"
+                          "  5 [shape=invtriangle, label=\"2\"];\n"
+                          "  0 -> 5;\n"
+                          "  6 [shape=box, label=\"2\"];\n"
+                          "  5 -> 6;\n"
+                          "  7 [shape=box, label=\"4\", color=grey, "
+                          "fontcolor=grey];\n"
+                          "  5 -> 7 [style=dashed, color=grey];\n"
+                          "  8 [shape=box, label=\"6\", color=grey, "
+                          "fontcolor=grey];\n"
+                          "  5 -> 8 [style=dashed, color=grey];\n"
+                          "  9 [shape=invtriangle, label=\"2\"];\n"
+                          "  0 -> 9;\n"
+                          "  10 [shape=box, label=\"14\"];\n"
+                          "  9 -> 10;\n"
+                          "  11 [shape=box, label=\"5\"];\n"
+                          "  9 -> 11;\n"
+                          "  12 [shape=box, label=\"2\"];\n"
+                          "  9 -> 12;\n"
+                          "}\n";
+
+const std::string notFound = "File not found, or could not be opened.\n";
+const std::string cannotWrite = "tarvok: cannot write to standard output\n";
+const std::string outOfRange =
+    "tarvok: leaf 2147483648 is out of range: leaves run from -2147483647 to "
+    "2147483647\n";
+const std::string tooDeep =
+    "tarvok: groups nest deeper than 10000 levels, the most a tree may "
+    "have\n";
+const std::string noTree = "tarvok: no tree given on standard input\n";
+
+TEST_F(pictures, DrawWithEveryInput) {
+  struct Case {
+    int line;
+    invocation how;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      // The data file, FILE and "-", options on either side.
+      {__LINE__, {{"--tree", "-f"}, {}, example}, 0, drawing, ""},
+      {__LINE__, {{"-f", "--tree=1"}, {}, example}, 0, drawingToLevel1, ""},
+      {__LINE__, {{"--tree=2", "tree.txt"}, {}, {}}, 0, drawing, ""},
+      {__LINE__,
+       {{"tree.txt", "--ascii", "--tree"}, {}, {}},
+       0,
+       asciiDrawing,
+       ""},
+      {__LINE__, {{"-", "--tree"}, "\n" + example + "\n", {}}, 0, drawing, ""},
+      {__LINE__, {{"--dot", "-f"}, {}, example}, 0, graph, ""},
+      {__LINE__, {{"--dot=1", "tree.txt"}, {}, {}}, 0, graphToLevel1, ""},
+      {__LINE__, {{"--dot=2", "-"}, example, {}}, 0, graph, ""},
+      // The prompt stays off standard output (a pipe is no terminal, so
+      // it is not on the error stream either).
+      {__LINE__, {{"--tree"}, example + " rest\n", {}}, 0, drawing, ""},
+      {__LINE__,
+       {{"--tree=1", "--ascii"}, example, {}},
+       0,
+       "max 3 *\n"
+       "|-- min 3 *\n"
+       "|   `-- not drawn, 3 positions *\n"
+       "|-- min 2\n"
+       "|   `-- not drawn, 3 positions\n"
+       "`-- min 2\n"
+       "    `-- not drawn, 3 positions\n",
+       ""},
+      {__LINE__, {{"--dot"}, example, {}}, 0, graph, ""},
+      {__LINE__,
+       {{"--strict", "--dot=1", "-f"}, {}, example},
+       0,
+       graphToLevel1,
+       ""},
+      // A chain at the nesting limit, drawn to three levels.
+      {__LINE__,
+       {{"--tree=3", "-f"}, {}, nested(10000, "1")},
+       0,
+       "max 1 *\n"
+       "└── min 1 *\n"
+       "    └── max 1 *\n"
+       "        └── min 1 *\n"
+       "            └── not drawn, 9997 positions *\n",
+       ""},
+      {__LINE__,
+       {{"--dot=0", "-"}, nested(10000, "1"), {}},
+       0,
+       graphHead + "  0 [shape=triangle, label=\"1\"];\n"
+                   "  1 [shape=plaintext, label=\"10000 positions\"];\n"
+                   "  0 -> 1 [style=bold];\n"
+                   "}\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    const finished done = start(c.how);
+    EXPECT_EQ(c.status, done.status);
+    EXPECT_EQ(c.out, done.out);
+    EXPECT_EQ(c.err, done.err);
+  }
+}
+
+TEST_F(pictures, FailLikeEveryOtherModeWithNothingOnStandardOutput) {
+  struct Case {
+    int line;
+    invocation how;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {__LINE__, {{"--tree", "-f"}, {}, {}}, 1, notFound},
+      {__LINE__, {{"--dot", "missing.txt"}, {}, {}}, 1, notFound},
+      {__LINE__, {{"--tree=1", "big.txt"}, {}, {}}, 1, outOfRange},
+      {__LINE__, {{"--dot", "-"}, "(1,2147483648)", {}}, 1, outOfRange},
+      {__LINE__, {{"--dot=3", "-f"}, {}, nested(10001, "1")}, 1, tooDeep},
+      {__LINE__, {{"--tree", "-"}, nested(10001, "1"), {}}, 1, tooDeep},
+      {__LINE__, {{"--tree"}, "", {}}, 1, noTree},
+      {__LINE__, {{"--dot"}, std::nullopt, {}}, 1, noTree},
+      {__LINE__, {{"--dot", "-"}, "\n\n", {}}, 1, noTree},
+      {__LINE__,
+       {{"-f", "--tree=2"}, {}, "\n"},
+       1,
+       "tarvok: tarvok_data.txt holds no tree\n"},
+      // Strict reading rejects the text before any picture is drawn.
+      {__LINE__,
+       {{"--strict", "--tree", "-"}, "((3,5)x\n", {}},
+       1,
+       "tarvok: <stdin>:1:7: expected ',' or ')' after the group, found "
+       "'x'\n"
+       "    1 | ((3,5)x\n"
+       "      |       ^\n"},
+      // A standard output that cannot be written.
+      {__LINE__, {{"--tree", "-f"}, {}, example, output::full}, 1, cannotWrite},
+      {__LINE__,
+       {{"--dot", "-f"}, {}, example, output::closed},
+       1,
+       cannotWrite},
+      {__LINE__,
+       {{"--tree", "-f"}, {}, nested(10000, "1"), output::full},
+       1,
+       cannotWrite},
+      {__LINE__, {{"--dot"}, example, {}, output::full}, 1, cannotWrite},
+      // Usage errors, exit 2.
+      {__LINE__,
+       {{"--tree", "--dot", "-f"}, {}, example},
+       2,
+       "tarvok: --tree and --dot exclude each other: give one of them\n" +
+           usageText},
+      {__LINE__,
+       {{"--dot", "--ascii", "-f"}, {}, example},
+       2,
+       "tarvok: --ascii goes with --tree\n" + usageText},
+      {__LINE__,
+       {{"--tree=x", "-f"}, {}, example},
+       2,
+       "tarvok: --tree=DEPTH takes a number of levels, 0 or more, not 'x'\n" +
+           usageText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    const finished done = start(c.how);
+    EXPECT_EQ(c.status, done.status);
+    EXPECT_EQ("", done.out);
+    EXPECT_EQ(c.err, done.err);
+  }
+}
+
+}  // namespace
