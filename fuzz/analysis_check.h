@@ -23,7 +23,8 @@ struct prunedPaths {
   void enter(const searchStep& step) { tracker.at(step); }
   void skip(const searchStep& step) {
     tracker.at(step);
-    paths.push_back(tracker.path());
+    const pathTracker::view path = tracker.path();
+    paths.emplace_back(path.begin(), path.end());
   }
   void leave(const searchStep&, int) {}
 };
@@ -56,7 +57,8 @@ void check(node& root, Broken broken) {
   }
 
   const std::vector<lineStep> line = lineOfPlay(root);
-  if (line.size() > static_cast<std::size_t>(size.height)) broken("line length");
+  if (line.size() > static_cast<std::size_t>(size.height))
+    broken("line length");
   for (const lineStep& step : line) {
     if (step.value != root.getValue()) broken("line step value");
   }
@@ -64,8 +66,7 @@ void check(node& root, Broken broken) {
   std::ostringstream json;
   writeJson(root, json);
   const std::string head = "{\"value\": " + std::to_string(root.getValue());
-  if (json.str().compare(0, head.size(), head) != 0 ||
-      json.str().size() < 5 ||
+  if (json.str().compare(0, head.size(), head) != 0 || json.str().size() < 5 ||
       json.str().compare(json.str().size() - 4, 4, "]}}\n") != 0) {
     broken("JSON shape");
   }

@@ -46,10 +46,11 @@ std::vector<lineStep> lineOfPlay(node& root);
 // One position as the search meets it.
 struct searchStep {
   node* position = nullptr;
-  int depth = 0;  // levels below the root
-  std::size_t move =
-      0;             // its number among its parent's children; 0 for the root
-  bool last = true;  // the last of its parent's children (the root is)
+  std::size_t children = 0;  // position->getChildCount()
+  int depth = 0;             // levels below the root
+  // Its number among its parent's children; 0 for the root.
+  std::size_t move = 0;
+  bool last = true;     // the last of its parent's children (the root is)
   bool onLine = false;  // on the line of play (the root is)
 };
 
@@ -109,21 +110,26 @@ treeAnalysis analyzeTree(node& root, Visitor& visitor);
 // call enter() and skip() with each step; path() is then that step's path.
 class pathTracker {
  public:
+  // A path: the moves from the root, as begin() to end().
+  struct view {
+    const std::size_t* from;
+    const std::size_t* to;
+    const std::size_t* begin() const { return from; }
+    const std::size_t* end() const { return to; }
+    std::size_t size() const { return static_cast<std::size_t>(to - from); }
+  };
   void at(const searchStep& step) {
     const auto depth = static_cast<std::size_t>(step.depth);
     if (depth == 0) return;
-    // The search goes down one level at a time, and up any number.
-    if (depth > path_.size()) {
-      path_.push_back(step.move);
-    } else {
-      path_.resize(depth);
-      path_.back() = step.move;
-    }
+    if (depth > moves_.size()) moves_.resize(2 * depth);
+    moves_[depth - 1] = step.move;
+    depth_ = depth;
   }
-  const std::vector<std::size_t>& path() const { return path_; }
+  view path() const { return {moves_.data(), moves_.data() + depth_}; }
 
  private:
-  std::vector<std::size_t> path_;
+  std::vector<std::size_t> moves_;  // room for the deepest path yet
+  std::size_t depth_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -134,13 +140,15 @@ namespace searchDetail {
 constexpr int maximizingStart = std::numeric_limits<int>::min();
 constexpr int minimizingStart = std::numeric_limits<int>::max();
 
+// An open position: one with children, some of them still to search.
 struct frame {
   searchStep step;
-  std::size_t next;   // the child to visit next
-  std::size_t count;  // the number of children
+  node* first;       // its first child; the others follow it in memory
+  std::size_t next;  // the index of the child to visit next
   int alpha;
   int beta;
-  int value;
+  int value;   // the search's value so far
+  int value0;  // the value minmax gave it, which the line of play follows
   bool maximizing;
   bool lineTaken;  // a child on the line of play has been met
 };
@@ -149,12 +157,13 @@ struct frame {
 // included.
 inline searchStep childStep(frame& parent, std::size_t index) {
   searchStep step;
-  step.position = parent.step.position->getChildAt(static_cast<int>(index));
+  step.position = parent.first + index;
+  step.children = step.position->getChildCount();
   step.depth = parent.step.depth + 1;
   step.move = index + 1;
-  step.last = index + 1 == parent.count;
+  step.last = index + 1 == parent.step.children;
   step.onLine = parent.step.onLine && !parent.lineTaken &&
-                step.position->getValue() == parent.step.position->getValue();
+                step.position->getValue() == parent.value0;
   if (step.onLine) parent.lineTaken = true;
   return step;
 }
@@ -166,65 +175,76 @@ int searchTree(node& root, Visitor& visitor) {
   using searchDetail::frame;
   searchStep rootStep;
   rootStep.position = &root;
+  rootStep.children = root.getChildCount();
   rootStep.onLine = true;
   visitor.enter(rootStep);
-  if (root.getChildCount() == 0) {
+  if (rootStep.children == 0) {
     visitor.leave(rootStep, root.getValue());
     return root.getValue();
   }
-  auto open = [](const searchStep& step, int alpha, int beta) {
-    const bool maximizing = step.position->getLevel() % 2 == 0;
-    return frame{step,
-                 0,
-                 step.position->getChildCount(),
-                 alpha,
-                 beta,
-                 maximizing ? searchDetail::maximizingStart
-                            : searchDetail::minimizingStart,
-                 maximizing,
-                 false};
+  // One frame a level, grown as the search goes deeper; `f` is the open
+  // position deepest down.
+  std::vector<frame> stack(64);
+  frame* f = stack.data();
+  auto open = [](frame* at, const searchStep& step, int alpha, int beta) {
+    at->step = step;
+    at->first = step.position->getChildAt(0);
+    at->value0 = step.position->getValue();
+    at->next = 0;
+    at->alpha = alpha;
+    at->beta = beta;
+    at->maximizing = (step.position->getLevel() & 1) == 0;
+    at->value = at->maximizing ? searchDetail::maximizingStart
+                               : searchDetail::minimizingStart;
+    at->lineTaken = false;
   };
-  std::vector<frame> stack;
-  stack.push_back(open(rootStep, searchDetail::maximizingStart,
-                       searchDetail::minimizingStart));
-  // Folds a child's search value into the open position `f`; true when
-  // the position stops there.
-  auto fold = [](frame& f, int childValue) {
-    if (f.maximizing) {
-      if (childValue > f.value) f.value = childValue;
-      if (f.value >= f.beta) return true;
-      if (f.value > f.alpha) f.alpha = f.value;
+  open(f, rootStep, searchDetail::maximizingStart,
+       searchDetail::minimizingStart);
+  // Folds a child's search value into the open position `at`, and tells the
+  // visitor of the children it then skips.
+  auto fold = [&visitor](frame* at, int childValue) {
+    if (at->maximizing) {
+      if (childValue > at->value) at->value = childValue;
+      if (at->value < at->beta) {
+        if (at->value > at->alpha) at->alpha = at->value;
+        return;
+      }
     } else {
-      if (childValue < f.value) f.value = childValue;
-      if (f.value <= f.alpha) return true;
-      if (f.value < f.beta) f.beta = f.value;
+      if (childValue < at->value) at->value = childValue;
+      if (at->value > at->alpha) {
+        if (at->value < at->beta) at->beta = at->value;
+        return;
+      }
     }
-    return false;
-  };
-  auto cut = [&visitor](frame& f) {
-    while (f.next < f.count) visitor.skip(searchDetail::childStep(f, f.next++));
+    // A cut at the last child, the most common, skips nothing.
+    if (at->next == at->step.children) return;
+    for (; at->next < at->step.children; ++at->next) {
+      visitor.skip(searchDetail::childStep(*at, at->next));
+    }
   };
   for (;;) {
-    frame& top = stack.back();
-    if (top.next < top.count) {
-      const searchStep step = searchDetail::childStep(top, top.next++);
+    if (f->next < f->step.children) {
+      const searchStep step = searchDetail::childStep(*f, f->next++);
       visitor.enter(step);
-      if (step.position->getChildCount() == 0) {
+      if (step.children == 0) {
         const int value = step.position->getValue();
         visitor.leave(step, value);
-        if (fold(top, value)) cut(top);
-      } else {
-        const int alpha = top.alpha, beta = top.beta;
-        stack.push_back(open(step, alpha, beta));
+        fold(f, value);
+        continue;
       }
+      if (f + 1 == stack.data() + stack.size()) {
+        const std::size_t at = stack.size() - 1;
+        stack.resize(2 * stack.size());
+        f = stack.data() + at;
+      }
+      open(f + 1, step, f->alpha, f->beta);
+      ++f;
       continue;
     }
-    const searchStep step = top.step;
-    const int value = top.value;
-    stack.pop_back();
-    visitor.leave(step, value);
-    if (stack.empty()) return value;
-    if (fold(stack.back(), value)) cut(stack.back());
+    visitor.leave(f->step, f->value);
+    if (f == stack.data()) return f->value;
+    --f;
+    fold(f, f[1].value);
   }
 }
 
@@ -237,7 +257,7 @@ struct counting {
   treeAnalysis figures;
   void enter(const searchStep& step) {
     ++figures.search.visited;
-    if (step.position->getChildCount() == 0) {
+    if (step.children == 0) {
       ++figures.search.leavesVisited;
       if (step.depth > figures.size.height) figures.size.height = step.depth;
     }

@@ -16,7 +16,8 @@ struct prunedPathWriter {
   blockWriter& out;
   pathTracker tracker;
   bool first = true;
-  void write(const std::vector<std::size_t>& path) {
+  template <class Path>
+  void write(const Path& path) {
     out << (first ? "[" : ", [");
     first = false;
     const char* separator = "";
@@ -48,7 +49,7 @@ struct prunedPathKeeper {
   void skip(const searchStep& step) {
     if (overflowed) return;
     tracker.at(step);
-    const std::vector<std::size_t>& path = tracker.path();
+    const pathTracker::view path = tracker.path();
     if (kept.size() + 1 + path.size() > keptMoves) {
       overflowed = true;
       kept.clear();
@@ -96,8 +97,7 @@ void writeJson(node& root, std::ostream& stream) {
       << ", \"leaves\": " << size.leaves << ", \"height\": " << size.height
       << ", \"alpha_beta\": {\"value\": " << search.value
       << ", \"visited\": " << search.visited
-      << ", \"leaves_visited\": " << search.leavesVisited
-      << ", \"pruned\": [";
+      << ", \"leaves_visited\": " << search.leavesVisited << ", \"pruned\": [";
   prunedPathWriter paths{out, {}};
   if (keeper.overflowed) {
     searchTree(root, paths);
