@@ -16,29 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "run_binary.h"
 #include "tree_helpers.h"
 
 namespace {
 
-enum class output { captured, closed, full };
-
-struct invocation {
-  std::vector<std::string> args;        // after the program name
-  std::optional<std::string> input;     // through a pipe; none: closed
-  std::optional<std::string> dataFile;  // tarvok_data.txt, if any
-  output stdoutAs = output::captured;
-};
-
-struct finished {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
+using finished = binaryRun;
 
 class cli : public testing::Test {
  protected:
@@ -49,75 +32,14 @@ class cli : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(directory); }
 
+  // Runs the program here, with a fresh tarvok_data.txt or none (a
+  // directory of that name stays).
   finished start(const invocation& how) {
     const std::filesystem::path dataPath = directory / "tarvok_data.txt";
     if (std::filesystem::is_regular_file(dataPath)) {
       std::filesystem::remove(dataPath);
     }
-    if (how.dataFile) {
-      std::ofstream(dataPath, std::ios::binary) << *how.dataFile;
-    }
-    const std::filesystem::path outPath = directory / "stdout";
-    const std::filesystem::path errPath = directory / "stderr";
-
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
-    std::vector<std::string> words{TARVOK_BINARY};
-    words.insert(words.end(), how.args.begin(), how.args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    const pid_t child = fork();
-    if (child == 0) {
-      // Only async-signal-safe calls from here to exec.
-      signal(SIGPIPE, SIG_DFL);
-      if (chdir(directory.c_str()) != 0) _exit(125);
-      close(pipeEnds[1]);
-      if (how.input) {
-        dup2(pipeEnds[0], 0);
-      } else {
-        close(0);
-      }
-      close(pipeEnds[0]);
-      if (how.stdoutAs == output::closed) {
-        close(1);
-      } else {
-        const char* to =
-            how.stdoutAs == output::full ? "/dev/full" : outPath.c_str();
-        const int fd = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 1);
-        close(fd);
-      }
-      const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(fd, 2);
-      close(fd);
-      execv(argv[0], argv.data());
-      _exit(126);
-    }
-    close(pipeEnds[0]);
-    if (how.input) {
-      // The program may end without reading it all.
-      signal(SIGPIPE, SIG_IGN);
-      const char* p = how.input->data();
-      std::size_t left = how.input->size();
-      while (left > 0) {
-        const ssize_t wrote = write(pipeEnds[1], p, left);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) break;
-        p += wrote;
-        left -= static_cast<std::size_t>(wrote);
-      }
-    }
-    close(pipeEnds[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    finished done;
-    done.status =
-        WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (how.stdoutAs == output::captured) done.out = slurp(outPath);
-    done.err = slurp(errPath);
-    return done;
+    return runProgram(directory, how);
   }
 
   std::filesystem::path directory;
@@ -397,8 +319,8 @@ TEST_F(cli, PromptGoesToTheErrorStreamAtATerminal) {
   close(master);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
-  EXPECT_EQ(exampleJson, slurp(directory / "stdout"));
-  EXPECT_EQ("Please input a tree: ", slurp(directory / "stderr"));
+  EXPECT_EQ(exampleJson, fileText(directory / "stdout"));
+  EXPECT_EQ("Please input a tree: ", fileText(directory / "stderr"));
 }
 
 TEST_F(cli, StandardInputThatCannotBeRead) {
@@ -421,7 +343,7 @@ TEST_F(cli, StandardInputThatCannotBeRead) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(1, WEXITSTATUS(status));
   EXPECT_EQ("tarvok: no tree given on standard input\n",
-            slurp(directory / "stderr"));
+            fileText(directory / "stderr"));
 }
 
 TEST_F(cli, UnreadableDataFile) {

@@ -1,6 +1,7 @@
 // Runs the real program, TARVOK_BINARY, as a user would: in a given
-// directory, with bytes piped to its standard input, and its standard
-// output, standard error and exit status captured.
+// directory, with bytes piped to its standard input or none, a data file,
+// standard output captured, closed or full, and its standard error and exit
+// status captured.
 #ifndef TARVOK_TESTS_RUN_BINARY_H_
 #define TARVOK_TESTS_RUN_BINARY_H_
 
@@ -13,8 +14,24 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+// How standard output is given to the program.
+enum class output {
+  captured,  // a file, read back into binaryRun::out
+  closed,    // no descriptor 1 at all
+  full       // /dev/full, where every write fails
+};
+
+// One run of the program.
+struct invocation {
+  std::vector<std::string> args;        // after the program name
+  std::optional<std::string> input;     // through a pipe; none: closed
+  std::optional<std::string> dataFile;  // written as tarvok_data.txt
+  output stdoutAs = output::captured;
+};
 
 struct binaryRun {
   int status = -1;  // the exit status, or 128 + the signal that ended it
@@ -27,20 +44,25 @@ inline std::string fileText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// runBinary()
+// runProgram()
 //
-// Runs the program with `args` (after its name) in `directory`, `input`
-// written to its standard input through a pipe that is then closed.
-// Standard output and standard error go through files in `directory`
-// named "stdout" and "stderr". Returns a status of -1 if the program could
-// not be started.
-inline binaryRun runBinary(const std::filesystem::path& directory,
-                           const std::vector<std::string>& args,
-                           const std::string& input) {
+// Runs the program as `how` says, in `directory`: writes `how.dataFile`, if
+// any, to tarvok_data.txt there (leaving one already there otherwise),
+// pipes `how.input` to its standard input and closes the pipe, or closes
+// standard input, and captures standard error and, unless `how.stdoutAs`
+// says otherwise, standard output, through files in `directory` named
+// "stdout" and "stderr". Returns a status of -1 if the program could not be
+// started.
+inline binaryRun runProgram(const std::filesystem::path& directory,
+                            const invocation& how) {
+  if (how.dataFile) {
+    std::ofstream(directory / "tarvok_data.txt", std::ios::binary)
+        << *how.dataFile;
+  }
   const std::filesystem::path outPath = directory / "stdout";
   const std::filesystem::path errPath = directory / "stderr";
   std::vector<std::string> words{TARVOK_BINARY};
-  words.insert(words.end(), args.begin(), args.end());
+  words.insert(words.end(), how.args.begin(), how.args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -50,13 +72,24 @@ inline binaryRun runBinary(const std::filesystem::path& directory,
   const pid_t child = fork();
   if (child == 0) {
     // Only async-signal-safe calls from here to exec.
+    signal(SIGPIPE, SIG_DFL);
     if (chdir(directory.c_str()) != 0) _exit(125);
     close(pipeEnds[1]);
-    dup2(pipeEnds[0], 0);
+    if (how.input) {
+      dup2(pipeEnds[0], 0);
+    } else {
+      close(0);
+    }
     close(pipeEnds[0]);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
-    close(out);
+    if (how.stdoutAs == output::closed) {
+      close(1);
+    } else {
+      const char* to =
+          how.stdoutAs == output::full ? "/dev/full" : outPath.c_str();
+      const int out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out, 1);
+      close(out);
+    }
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(err, 2);
     close(err);
@@ -64,16 +97,18 @@ inline binaryRun runBinary(const std::filesystem::path& directory,
     _exit(126);
   }
   close(pipeEnds[0]);
-  // The program may end without reading all of its input.
-  signal(SIGPIPE, SIG_IGN);
-  const char* p = input.data();
-  std::size_t left = input.size();
-  while (left > 0) {
-    const ssize_t wrote = write(pipeEnds[1], p, left);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    p += wrote;
-    left -= static_cast<std::size_t>(wrote);
+  if (how.input) {
+    // The program may end without reading all of its input.
+    signal(SIGPIPE, SIG_IGN);
+    const char* p = how.input->data();
+    std::size_t left = how.input->size();
+    while (left > 0) {
+      const ssize_t wrote = write(pipeEnds[1], p, left);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) break;
+      p += wrote;
+      left -= static_cast<std::size_t>(wrote);
+    }
   }
   close(pipeEnds[1]);
   int status = 0;
@@ -81,9 +116,19 @@ inline binaryRun runBinary(const std::filesystem::path& directory,
   binaryRun done;
   done.status =
       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  done.out = fileText(outPath);
+  if (how.stdoutAs == output::captured) done.out = fileText(outPath);
   done.err = fileText(errPath);
   return done;
+}
+
+// runBinary()
+//
+// runProgram with `args` and `input` on standard input, and tarvok_data.txt
+// left as it is.
+inline binaryRun runBinary(const std::filesystem::path& directory,
+                           const std::vector<std::string>& args,
+                           const std::string& input) {
+  return runProgram(directory, {args, input, std::nullopt});
 }
 
 #endif  // TARVOK_TESTS_RUN_BINARY_H_
