@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "example_outputs.h"
 #include "report.h"
 #include "tree_helpers.h"
 
@@ -134,15 +135,7 @@ TEST(analysis, ExplainsInAFewShortLines) {
     std::string report;
   };
   const Case cases[] = {
-      {__LINE__, "((3,12,8),(2,4,6),(14,5,2))",
-       "value:        3\n"
-       "best move:    1\n"
-       "move values:  1: 3, 2: 2, 3: 2\n"
-       "line of play: 1 (3), 1 (3)\n"
-       "size:         13 positions, 9 without children, height 2\n"
-       "alpha-beta:   value 3, visits 11 of 13 positions and 7 of 9 without "
-       "children\n"
-       "pruned:       2.2, 2.3\n"},
+      {__LINE__, example, exampleReport},
       {__LINE__, "()",
        "value:        -2147483648\n"
        "best move:    none, the root has no moves\n"

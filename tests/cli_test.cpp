@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "example_outputs.h"
 #include "run_binary.h"
 #include "tree_helpers.h"
 
@@ -23,27 +24,7 @@ namespace {
 
 using finished = binaryRun;
 
-class cli : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarvok_cli_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    directory = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory); }
-
-  // Runs the program here, with a fresh tarvok_data.txt or none (a
-  // directory of that name stays).
-  finished start(const invocation& how) {
-    const std::filesystem::path dataPath = directory / "tarvok_data.txt";
-    if (std::filesystem::is_regular_file(dataPath)) {
-      std::filesystem::remove(dataPath);
-    }
-    return runProgram(directory, how);
-  }
-
-  std::filesystem::path directory;
-};
+class cli : public programTest {};
 
 const std::string notFound = "File not found, or could not be opened.\n";
 const std::string cannotWrite = "tarvok: cannot write to standard output\n";
@@ -117,24 +98,6 @@ TEST_F(cli, BehavesAsDocumented) {
     EXPECT_EQ(c.err, done.err);
   }
 }
-
-// The example tree and what --json and --explain make of it.
-const std::string example = "((3,12,8),(2,4,6),(14,5,2))";
-const std::string exampleJson =
-    "{\"value\": 3, \"best_moves\": [1], \"move_values\": [3, 2, 2], "
-    "\"line\": [{\"move\": 1, \"value\": 3}, {\"move\": 1, \"value\": 3}], "
-    "\"positions\": 13, \"leaves\": 9, \"height\": 2, \"alpha_beta\": "
-    "{\"value\": 3, \"visited\": 11, \"leaves_visited\": 7, \"pruned\": "
-    "[[2, 2], [2, 3]]}}\n";
-const std::string exampleReport =
-    "value:        3\n"
-    "best move:    1\n"
-    "move values:  1: 3, 2: 2, 3: 2\n"
-    "line of play: 1 (3), 1 (3)\n"
-    "size:         13 positions, 9 without children, height 2\n"
-    "alpha-beta:   value 3, visits 11 of 13 positions and 7 of 9 without "
-    "children\n"
-    "pruned:       2.2, 2.3\n";
 
 std::string usageError(const std::string& message) {
   return "tarvok: " + message + "\n" + usageText;
@@ -294,7 +257,8 @@ TEST_F(cli, OptionsAndOperands) {
 // prompt, on the error stream, and standard output holds only the result.
 TEST_F(cli, PromptGoesToTheErrorStreamAtATerminal) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0) << "no pseudo-terminal to test with: is /dev/pts mounted?";
+  ASSERT_GE(master, 0)
+      << "no pseudo-terminal to test with: is /dev/pts mounted?";
   ASSERT_EQ(0, grantpt(master));
   ASSERT_EQ(0, unlockpt(master));
   const std::string terminal = ptsname(master);

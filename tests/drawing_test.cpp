@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "example_outputs.h"
 #include "tree_helpers.h"
 
 namespace {
@@ -28,8 +29,6 @@ std::string drawingOf(const std::string& text, int depth, bool ascii) {
   return out.str();
 }
 
-const std::string example = "((3,12,8),(2,4,6),(14,5,2))";
-
 TEST(drawTree, DrawsWhatTheSearchSees) {
   struct Case {
     int line;
@@ -41,44 +40,11 @@ TEST(drawTree, DrawsWhatTheSearchSees) {
   const Case cases[] = {
       // Move 2's 2 is below the 3 that move 1 guarantees: its 4 and 6 are
       // pruned. Move 3 is searched to its end.
-      {__LINE__, example, allLevels, false,
-       "max 3 *\n"
-       "├── min 3 *\n"
-       "│   ├── leaf 3 *\n"
-       "│   ├── leaf 12\n"
-       "│   └── leaf 8\n"
-       "├── min 2\n"
-       "│   ├── leaf 2\n"
-       "│   ├── pruned, 1 position\n"
-       "│   └── pruned, 1 position\n"
-       "└── min 2\n"
-       "    ├── leaf 14\n"
-       "    ├── leaf 5\n"
-       "    └── leaf 2\n"},
-      {__LINE__, example, allLevels, true,
-       "max 3 *\n"
-       "|-- min 3 *\n"
-       "|   |-- leaf 3 *\n"
-       "|   |-- leaf 12\n"
-       "|   `-- leaf 8\n"
-       "|-- min 2\n"
-       "|   |-- leaf 2\n"
-       "|   |-- pruned, 1 position\n"
-       "|   `-- pruned, 1 position\n"
-       "`-- min 2\n"
-       "    |-- leaf 14\n"
-       "    |-- leaf 5\n"
-       "    `-- leaf 2\n"},
+      {__LINE__, example, allLevels, false, exampleDrawing},
+      {__LINE__, example, allLevels, true, exampleAsciiDrawing},
       // A limit at the height draws everything; one below it stops there.
       {__LINE__, example, 2, false, drawingOf(example, allLevels, false)},
-      {__LINE__, example, 1, false,
-       "max 3 *\n"
-       "├── min 3 *\n"
-       "│   └── not drawn, 3 positions *\n"
-       "├── min 2\n"
-       "│   └── not drawn, 3 positions\n"
-       "└── min 2\n"
-       "    └── not drawn, 3 positions\n"},
+      {__LINE__, example, 1, false, exampleDrawingToLevel1},
       {__LINE__, example, 0, false,
        "max 3 *\n"
        "└── not drawn, 12 positions *\n"},

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../fuzz/render_check.h"
+#include "example_outputs.h"
 #include "tree_helpers.h"
 
 namespace {
@@ -60,33 +61,7 @@ TEST(writeDot, WritesOneStatementALine) {
   };
   const Case cases[] = {
       // The search skips move 2's 4 and 6: grey, dashed.
-      {__LINE__, "((3,12,8),(2,4,6),(14,5,2))", allLevels,
-       head + "  0 [shape=triangle, label=\"3\"];\n"
-              "  1 [shape=invtriangle, label=\"3\"];\n"
-              "  0 -> 1 [style=bold];\n"
-              "  2 [shape=box, label=\"3\"];\n"
-              "  1 -> 2 [style=bold];\n"
-              "  3 [shape=box, label=\"12\"];\n"
-              "  1 -> 3;\n"
-              "  4 [shape=box, label=\"8\"];\n"
-              "  1 -> 4;\n"
-              "  5 [shape=invtriangle, label=\"2\"];\n"
-              "  0 -> 5;\n"
-              "  6 [shape=box, label=\"2\"];\n"
-              "  5 -> 6;\n"
-              "  7 [shape=box, label=\"4\", color=grey, fontcolor=grey];\n"
-              "  5 -> 7 [style=dashed, color=grey];\n"
-              "  8 [shape=box, label=\"6\", color=grey, fontcolor=grey];\n"
-              "  5 -> 8 [style=dashed, color=grey];\n"
-              "  9 [shape=invtriangle, label=\"2\"];\n"
-              "  0 -> 9;\n"
-              "  10 [shape=box, label=\"14\"];\n"
-              "  9 -> 10;\n"
-              "  11 [shape=box, label=\"5\"];\n"
-              "  9 -> 11;\n"
-              "  12 [shape=box, label=\"2\"];\n"
-              "  9 -> 12;\n"
-              "}\n"},
+      {__LINE__, example, allLevels, exampleGraph},
       // A pruned subtree is drawn whole, every edge into it dashed.
       {__LINE__, "((5,6),(1,(7,8)),(-2))", allLevels,
        head + "  0 [shape=triangle, label=\"5\"];\n"

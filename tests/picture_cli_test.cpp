@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "example_outputs.h"
 #include "run_binary.h"
 #include "tree_helpers.h"
 
@@ -26,122 +27,14 @@ using finished = binaryRun;
 
 // Each test in a fresh directory, which holds tree.txt (the example on two
 // lines) and big.txt (a leaf out of range).
-class pictures : public testing::Test {
+class pictures : public programTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tarvok_pictures_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    directory = pattern;
+    programTest::SetUp();
     std::ofstream(directory / "tree.txt") << "((3,12,8),\n(2,4,6),(14,5,2))\n";
     std::ofstream(directory / "big.txt") << "(1,2147483648)\n";
   }
-  void TearDown() override { std::filesystem::remove_all(directory); }
-
-  // Runs the program here, with a fresh tarvok_data.txt or none (a
-  // directory of that name stays).
-  finished start(const invocation& how) {
-    const std::filesystem::path dataPath = directory / "tarvok_data.txt";
-    if (std::filesystem::is_regular_file(dataPath)) {
-      std::filesystem::remove(dataPath);
-    }
-    return runProgram(directory, how);
-  }
-
-  std::filesystem::path directory;
 };
-
-const std::string example = "((3,12,8),(2,4,6),(14,5,2))";
-
-const std::string drawing =
-    "max 3 *\n"
-    "├── min 3 *\n"
-    "│   ├── leaf 3 *\n"
-    "│   ├── leaf 12\n"
-    "│   └── leaf 8\n"
-    "├── min 2\n"
-    "│   ├── leaf 2\n"
-    "│   ├── pruned, 1 position\n"
-    "│   └── pruned, 1 position\n"
-    "└── min 2\n"
-    "    ├── leaf 14\n"
-    "    ├── leaf 5\n"
-    "    └── leaf 2\n";
-
-const std::string asciiDrawing =
-    "max 3 *\n"
-    "|-- min 3 *\n"
-    "|   |-- leaf 3 *\n"
-    "|   |-- leaf 12\n"
-    "|   `-- leaf 8\n"
-    "|-- min 2\n"
-    "|   |-- leaf 2\n"
-    "|   |-- pruned, 1 position\n"
-    "|   `-- pruned, 1 position\n"
-    "`-- min 2\n"
-    "    |-- leaf 14\n"
-    "    |-- leaf 5\n"
-    "    `-- leaf 2\n";
-
-const std::string drawingToLevel1 =
-    "max 3 *\n"
-    "├── min 3 *\n"
-    "│   └── not drawn, 3 positions *\n"
-    "├── min 2\n"
-    "│   └── not drawn, 3 positions\n"
-    "└── min 2\n"
-    "    └── not drawn, 3 positions\n";
-
-const std::string graphHead =
-    "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n";
-
-const std::string graphToLevel1 =
-    graphHead +
-    "  0 [shape=triangle, label=\"3\"];\n"
-    "  1 [shape=invtriangle, label=\"3\"];\n"
-    "  0 -> 1 [style=bold];\n"
-    "  2 [shape=plaintext, label=\"3 positions\"];\n"
-    "  1 -> 2 [style=bold];\n"
-    "  5 [shape=invtriangle, label=\"2\"];\n"
-    "  0 -> 5;\n"
-    "  6 [shape=plaintext, label=\"3 positions\"];\n"
-    "  5 -> 6;\n"
-    "  9 [shape=invtriangle, label=\"2\"];\n"
-    "  0 -> 9;\n"
-    "  10 [shape=plaintext, label=\"3 positions\"];\n"
-    "  9 -> 10;\n"
-    "}\n";
-
-// The whole graph of the example: its two levels below the root are the
-// whole tree.
-const std::string graph = graphHead +
-                          "  0 [shape=triangle, label=\"3\"];\n"
-                          "  1 [shape=invtriangle, label=\"3\"];\n"
-                          "  0 -> 1 [style=bold];\n"
-                          "  2 [shape=box, label=\"3\"];\n"
-                          "  1 -> 2 [style=bold];\n"
-                          "  3 [shape=box, label=\"12\"];\n"
-                          "  1 -> 3;\n"
-                          "  4 [shape=box, label=\"8\"];\n"
-                          "  1 -> 4;\n"
-                          "  5 [shape=invtriangle, label=\"2\"];\n"
-                          "  0 -> 5;\n"
-                          "  6 [shape=box, label=\"2\"];\n"
-                          "  5 -> 6;\n"
-                          "  7 [shape=box, label=\"4\", color=grey, "
-                          "fontcolor=grey];\n"
-                          "  5 -> 7 [style=dashed, color=grey];\n"
-                          "  8 [shape=box, label=\"6\", color=grey, "
-                          "fontcolor=grey];\n"
-                          "  5 -> 8 [style=dashed, color=grey];\n"
-                          "  9 [shape=invtriangle, label=\"2\"];\n"
-                          "  0 -> 9;\n"
-                          "  10 [shape=box, label=\"14\"];\n"
-                          "  9 -> 10;\n"
-                          "  11 [shape=box, label=\"5\"];\n"
-                          "  9 -> 11;\n"
-                          "  12 [shape=box, label=\"2\"];\n"
-                          "  9 -> 12;\n"
-                          "}\n";
 
 const std::string notFound = "File not found, or could not be opened.\n";
 const std::string cannotWrite = "tarvok: cannot write to standard output\n";
@@ -163,21 +56,33 @@ TEST_F(pictures, DrawWithEveryInput) {
   };
   const Case cases[] = {
       // The data file, FILE and "-", options on either side.
-      {__LINE__, {{"--tree", "-f"}, {}, example}, 0, drawing, ""},
-      {__LINE__, {{"-f", "--tree=1"}, {}, example}, 0, drawingToLevel1, ""},
-      {__LINE__, {{"--tree=2", "tree.txt"}, {}, {}}, 0, drawing, ""},
+      {__LINE__, {{"--tree", "-f"}, {}, example}, 0, exampleDrawing, ""},
+      {__LINE__,
+       {{"-f", "--tree=1"}, {}, example},
+       0,
+       exampleDrawingToLevel1,
+       ""},
+      {__LINE__, {{"--tree=2", "tree.txt"}, {}, {}}, 0, exampleDrawing, ""},
       {__LINE__,
        {{"tree.txt", "--ascii", "--tree"}, {}, {}},
        0,
-       asciiDrawing,
+       exampleAsciiDrawing,
        ""},
-      {__LINE__, {{"-", "--tree"}, "\n" + example + "\n", {}}, 0, drawing, ""},
-      {__LINE__, {{"--dot", "-f"}, {}, example}, 0, graph, ""},
-      {__LINE__, {{"--dot=1", "tree.txt"}, {}, {}}, 0, graphToLevel1, ""},
-      {__LINE__, {{"--dot=2", "-"}, example, {}}, 0, graph, ""},
+      {__LINE__,
+       {{"-", "--tree"}, "\n" + example + "\n", {}},
+       0,
+       exampleDrawing,
+       ""},
+      {__LINE__, {{"--dot", "-f"}, {}, example}, 0, exampleGraph, ""},
+      {__LINE__,
+       {{"--dot=1", "tree.txt"}, {}, {}},
+       0,
+       exampleGraphToLevel1,
+       ""},
+      {__LINE__, {{"--dot=2", "-"}, example, {}}, 0, exampleGraph, ""},
       // The prompt stays off standard output (a pipe is no terminal, so
       // it is not on the error stream either).
-      {__LINE__, {{"--tree"}, example + " rest\n", {}}, 0, drawing, ""},
+      {__LINE__, {{"--tree"}, example + " rest\n", {}}, 0, exampleDrawing, ""},
       {__LINE__,
        {{"--tree=1", "--ascii"}, example, {}},
        0,
@@ -189,11 +94,11 @@ TEST_F(pictures, DrawWithEveryInput) {
        "`-- min 2\n"
        "    `-- not drawn, 3 positions\n",
        ""},
-      {__LINE__, {{"--dot"}, example, {}}, 0, graph, ""},
+      {__LINE__, {{"--dot"}, example, {}}, 0, exampleGraph, ""},
       {__LINE__,
        {{"--strict", "--dot=1", "-f"}, {}, example},
        0,
-       graphToLevel1,
+       exampleGraphToLevel1,
        ""},
       // A chain at the nesting limit, drawn to three levels.
       {__LINE__,

@@ -6,6 +6,7 @@
 #define TARVOK_TESTS_RUN_BINARY_H_
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,5 +131,28 @@ inline binaryRun runBinary(const std::filesystem::path& directory,
                            const std::string& input) {
   return runProgram(directory, {args, input, std::nullopt});
 }
+
+// A test of the program in a fresh directory of its own, removed after it.
+class programTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarvok_test_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    directory = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(directory); }
+
+  // Runs the program here, with a fresh tarvok_data.txt or none (a
+  // directory of that name stays).
+  binaryRun start(const invocation& how) {
+    const std::filesystem::path dataPath = directory / "tarvok_data.txt";
+    if (std::filesystem::is_regular_file(dataPath)) {
+      std::filesystem::remove(dataPath);
+    }
+    return runProgram(directory, how);
+  }
+
+  std::filesystem::path directory;
+};
 
 #endif  // TARVOK_TESTS_RUN_BINARY_H_

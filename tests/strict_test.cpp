@@ -669,17 +669,7 @@ TEST(strictProblem, NamesTheLimitsInTheDefaultRunsWords) {
   }
 }
 
-class strictBinary : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tarvok_strict_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    directory = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(directory); }
-
-  std::filesystem::path directory;
-};
+class strictBinary : public programTest {};
 
 TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
   struct Case {
@@ -749,13 +739,7 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        1,
        "",
        "tarvok: tarvok_data.txt holds no tree\n"},
-      {__LINE__,
-       {"--strict"},
-       "((3,5),(2,9))\n",
-       std::nullopt,
-       0,
-       "3\n",
-       ""},
+      {__LINE__, {"--strict"}, "((3,5),(2,9))\n", std::nullopt, 0, "3\n", ""},
       {__LINE__,
        {"--strict"},
        "(1(2,3)4)\n",
@@ -817,8 +801,13 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        "'x'\n"
        "    3 | ((3,5),(2,9)) x\n"
        "      |               ^\n"},
-      {__LINE__, {"--strict", "-"}, "\n((3,5),\n(2,9))\n", std::nullopt, 0,
-       "3\n", ""},
+      {__LINE__,
+       {"--strict", "-"},
+       "\n((3,5),\n(2,9))\n",
+       std::nullopt,
+       0,
+       "3\n",
+       ""},
       // With the other options: the check comes first, and a plain text
       // gets the output asked for.
       {__LINE__,
