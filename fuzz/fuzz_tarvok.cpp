@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes, taken as a tree text, through the whole path
 // of a run (the reader, parent links, the evaluator, the dump, the analysis
-// and its written forms, and the driver over string streams), checking on the way what must hold for any
-// input. A failed check aborts, which the fuzzer reports as a crash.
+// and its written forms, and the driver over string streams), checking on the
+// way what must hold for any input. A failed check aborts, which the fuzzer
+// reports as a crash.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   // All of the bytes as standard input, with each written form: on a
   // failure, nothing on standard output.
-  for (const char* option : {"--json", "--explain"}) {
+  for (const char* option : {"--json", "--explain", "--tree=2", "--dot=2"}) {
     std::istringstream in(text);
     std::ostringstream out;
     std::ostringstream err;
