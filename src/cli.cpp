@@ -50,7 +50,7 @@ std::string_view optionName(outputFormat output) {
   return {};
 }
 
-// The option that `arg` names, "--name" or "--name=VALUE"; null if none.
+// The long option that `arg` names, with or without "=VALUE"; null if none.
 const longOption* findOption(std::string_view arg) {
   if (arg.substr(0, 2) != "--") return nullptr;
   const std::string_view body = arg.substr(2);

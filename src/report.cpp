@@ -159,19 +159,21 @@ void writeExplain(node& root, std::ostream& stream) {
   blockWriter out(stream);
   out << "value:        " << value << '\n';
 
+  // One pass over the moves: how many are best, and the first few of them.
   std::uint64_t best = 0;
+  std::size_t firstBest[shownEntries];
   for (std::size_t move = 0; move < moves; ++move) {
-    if (root.getChildAt(static_cast<int>(move))->getValue() == value) ++best;
+    if (root.getChildAt(static_cast<int>(move))->getValue() != value) continue;
+    if (best < shownEntries) firstBest[best] = move + 1;
+    ++best;
   }
   if (moves == 0) {
     out << "best move:    none, the root has no moves\n";
   } else {
     out << (best == 1 ? "best move:    " : "best moves:   ");
-    std::uint64_t shown = 0;
-    for (std::size_t move = 0; move < moves && shown < shownEntries; ++move) {
-      if (root.getChildAt(static_cast<int>(move))->getValue() == value) {
-        out << (shown++ ? ", " : "") << move + 1;
-      }
+    const std::uint64_t shown = best < shownEntries ? best : shownEntries;
+    for (std::uint64_t i = 0; i < shown; ++i) {
+      out << (i ? ", " : "") << firstBest[i];
     }
     endList(out, shown, best);
   }
