@@ -3,12 +3,12 @@
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <stdexcept>
-#include <vector>
 
 node::node()
     : parent(nullptr),
@@ -27,30 +27,50 @@ node::node(node* source)
 
 namespace {
 
-// One arena's block, as the list of live blocks keeps it. The address is
-// kept inverted, not as a pointer, so that a leak checker, which follows
-// pointers, still reports a tree that nobody frees.
-struct arenaBlock {
-  std::uintptr_t hiddenStart;
-  std::size_t size;
-  std::size_t cut;    // bytes handed out, once the arena has closed
-  std::size_t freed;  // bytes of lists freed since
-  bool open;
+// Every block that still holds a live list is registered in a slot of this
+// table, so that a list freed on any thread can tell whether it was cut
+// from a block, and from which. A slot is one word, written whole, so that
+// a thread scanning the table never sees half a registration:
+//   (address of the block's first page) << slotSizeBits | its pages.
+// An empty slot is 0. The address is kept as a page number, not a pointer,
+// so that a leak checker, which follows pointers, still reports a tree
+// that nobody frees.
+//
+// Registration happens before any list is cut from the block, and a list's
+// address only reaches another thread through that thread's own
+// synchronisation, so a thread freeing a list always sees its block.
+constexpr std::size_t pageBytes = 4096;
+constexpr unsigned slotSizeBits = 24;  // blocks of up to 64 GiB
+constexpr std::size_t slotCount = 1024;
 
-  char* start() const { return reinterpret_cast<char*>(~hiddenStart); }
-  bool holds(const void* list) const {
-    return reinterpret_cast<std::uintptr_t>(list) - ~hiddenStart < size;
-  }
+struct slot {
+  std::atomic<std::uint64_t> block{0};
+  // Bytes still held by lists, plus openBias while the arena is open: the
+  // block goes back to the heap when this reaches 0, exactly once.
+  std::atomic<std::int64_t> held{0};
 };
 
-// Every block still holding a live list, the open one included; never
-// destroyed, since trees may outlive static destruction.
-std::vector<arenaBlock>& blocks = *new std::vector<arenaBlock>;
+constexpr std::int64_t openBias = std::int64_t{1} << 62;
 
-// The open arena: where its next list starts and where its block ends.
-char* openStart = nullptr;
-char* next = nullptr;
-char* end = nullptr;
+// Never destroyed, since trees may outlive static destruction.
+slot* const slots = new slot[slotCount];
+// Slots at or past this index have never been used.
+std::atomic<std::size_t> slotsUsed{0};
+// Taking a slot is rare, once a tree, and serialised by this.
+std::mutex slotMutex;
+
+char* blockStart(std::uint64_t word) {
+  return reinterpret_cast<char*>((word >> slotSizeBits) * pageBytes);
+}
+std::size_t blockBytes(std::uint64_t word) {
+  return (word & ((std::uint64_t{1} << slotSizeBits) - 1)) * pageBytes;
+}
+
+// The arena open on this thread: its slot, where its next list starts and
+// where its block ends.
+thread_local slot* openSlot = nullptr;
+thread_local char* next = nullptr;
+thread_local char* end = nullptr;
 
 // Lists are cut on this boundary, the heap's own.
 constexpr std::size_t listAlignment = alignof(std::max_align_t);
@@ -73,43 +93,76 @@ void adviseHugePages(char* start, std::size_t size) {
   ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
-// Under AddressSanitizer the parts of a block that hold no live list are
-// poisoned, so that a list used after it is freed, or read past the last
-// list cut, is reported as it would be for a heap block.
-void release(std::vector<arenaBlock>::iterator block) {
-  ASAN_UNPOISON_MEMORY_REGION(block->start(), block->size);
-  ::operator delete(block->start());
-  *block = blocks.back();
-  blocks.pop_back();
+// Gives a block whose lists are all freed back to the heap, and its slot
+// back to the table. Under AddressSanitizer the parts of a block that hold
+// no live list are poisoned, so that a list used after it is freed, or
+// read past the last list cut, is reported as it would be for a heap block.
+void release(slot& s) {
+  const std::uint64_t word = s.block.load(std::memory_order_relaxed);
+  char* const start = blockStart(word);
+  const std::size_t bytes = blockBytes(word);
+  s.block.store(0, std::memory_order_release);
+  ASAN_UNPOISON_MEMORY_REGION(start, bytes);
+  ::operator delete(start, std::align_val_t{pageBytes});
+}
+
+// Takes a free slot for `word`; null when every slot is taken.
+slot* takeSlot(std::uint64_t word) {
+  const std::lock_guard<std::mutex> lock(slotMutex);
+  const std::size_t used = slotsUsed.load(std::memory_order_relaxed);
+  for (std::size_t i = 0; i < used; ++i) {
+    if (slots[i].block.load(std::memory_order_relaxed) == 0) {
+      slots[i].held.store(openBias, std::memory_order_relaxed);
+      slots[i].block.store(word, std::memory_order_release);
+      return &slots[i];
+    }
+  }
+  if (used == slotCount) return nullptr;
+  slots[used].held.store(openBias, std::memory_order_relaxed);
+  slots[used].block.store(word, std::memory_order_release);
+  slotsUsed.store(used + 1, std::memory_order_release);
+  return &slots[used];
 }
 
 }  // namespace
 
 listArena::listArena(std::size_t bytes) {
-  if (openStart != nullptr) throw std::logic_error("a list arena is open");
-  bytes = rounded(bytes);
-  char* const start = static_cast<char*>(::operator new(bytes));
-  try {
-    blocks.push_back(
-        {~reinterpret_cast<std::uintptr_t>(start), bytes, 0, 0, true});
-  } catch (...) {
-    ::operator delete(start);
-    throw;
+  if (openSlot != nullptr) {
+    throw std::logic_error("a list arena is open on this thread");
   }
-  adviseHugePages(start, bytes);
-  ASAN_POISON_MEMORY_REGION(start, bytes);
-  openStart = next = start;
+  bytes = rounded(bytes);
+  const std::size_t pages = (bytes + pageBytes - 1) / pageBytes;
+  // A block too large for a slot, or a full table: the lists come from the
+  // heap, as they do with no arena open.
+  if (pages == 0 || pages >= (std::size_t{1} << slotSizeBits)) return;
+  char* const start = static_cast<char*>(
+      ::operator new(pages * pageBytes, std::align_val_t{pageBytes}));
+  const std::uint64_t word =
+      (reinterpret_cast<std::uint64_t>(start) / pageBytes) << slotSizeBits |
+      pages;
+  slot* const taken = takeSlot(word);
+  if (taken == nullptr) {
+    ::operator delete(start, std::align_val_t{pageBytes});
+    return;
+  }
+  adviseHugePages(start, pages * pageBytes);
+  ASAN_POISON_MEMORY_REGION(start, pages * pageBytes);
+  openSlot = taken;
+  next = start;
   end = start + bytes;
 }
 
 listArena::~listArena() {
-  const auto block =
-      std::find_if(blocks.begin(), blocks.end(),
-                   [](const arenaBlock& b) { return b.start() == openStart; });
-  block->cut = static_cast<std::size_t>(next - openStart);
-  block->open = false;
-  openStart = next = end = nullptr;
-  if (block->freed == block->cut) release(block);
+  if (openSlot == nullptr) return;
+  slot& s = *openSlot;
+  const auto cut = static_cast<std::int64_t>(
+      next - blockStart(s.block.load(std::memory_order_relaxed)));
+  openSlot = nullptr;
+  next = end = nullptr;
+  if (s.held.fetch_sub(openBias - cut, std::memory_order_acq_rel) ==
+      openBias - cut) {
+    release(s);
+  }
 }
 
 namespace childLists {
@@ -125,13 +178,21 @@ void* allocate(std::size_t bytes) {
 }
 
 void deallocate(void* list, std::size_t bytes) noexcept {
-  for (auto block = blocks.begin(); block != blocks.end(); ++block) {
-    if (block->holds(list)) {
-      block->freed += rounded(bytes);
-      ASAN_POISON_MEMORY_REGION(list, bytes);
-      if (!block->open && block->freed == block->cut) release(block);
-      return;
+  const auto address = reinterpret_cast<std::uintptr_t>(list);
+  const std::size_t used = slotsUsed.load(std::memory_order_acquire);
+  for (std::size_t i = 0; i < used; ++i) {
+    const std::uint64_t word = slots[i].block.load(std::memory_order_acquire);
+    if (word == 0 ||
+        address - reinterpret_cast<std::uintptr_t>(blockStart(word)) >=
+            blockBytes(word)) {
+      continue;
     }
+    ASAN_POISON_MEMORY_REGION(list, bytes);
+    const auto size = static_cast<std::int64_t>(rounded(bytes));
+    if (slots[i].held.fetch_sub(size, std::memory_order_acq_rel) == size) {
+      release(slots[i]);
+    }
+    return;
   }
   ::operator delete(list);
 }

@@ -15,21 +15,26 @@
 
 // listArena
 //
-// One block that the child lists made while it is open are cut from, in
-// the order they are asked for: made for a tree whose lists are known in
-// advance, so that a million lists cost one allocation and no rounding.
-// The block is given back when the arena has closed and every list cut from
-// it has been freed, whoever holds it then. Lists that no longer fit, and
-// every list made while no arena is open, are ordinary heap blocks.
+// One block that the child lists made on this thread while it is open are
+// cut from, in the order they are asked for: made for a tree whose lists
+// are known in advance, so that a million lists cost one allocation and no
+// rounding. The block is given back when the arena has closed and every
+// list cut from it has been freed, on whatever thread. Lists that no longer
+// fit, and every list made on a thread with no arena open, are ordinary
+// heap blocks.
 //
-// Not synchronized: lists may be made and freed on any thread, but not on
-// two at once.
+// Each thread may have one arena open at a time, and arenas on different
+// threads are independent: trees may be built on several threads at once,
+// and lists made on one thread may be freed on another.
 class listArena {
  public:
-  // Opens an arena of `bytes` bytes. Throws std::bad_alloc when the block
-  // cannot be had, std::logic_error when another arena is open.
+  // Opens an arena of `bytes` bytes on the calling thread. Throws
+  // std::bad_alloc when the block cannot be had, std::logic_error when
+  // another arena is open on this thread. Past a thousand blocks alive at
+  // once, lists come from the heap instead, as if no arena were open.
   explicit listArena(std::size_t bytes);
   // Closes the arena; the block stays while any list cut from it lives.
+  // REQUIRES: on the thread that opened it.
   ~listArena();
   listArena(const listArena&) = delete;
   listArena& operator=(const listArena&) = delete;

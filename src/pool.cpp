@@ -1,0 +1,121 @@
+#include "pool.h"
+
+#include <sched.h>
+
+#include <utility>
+
+#include "stack.h"
+
+unsigned availableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  const int count = CPU_COUNT(&cores);
+  return count > 0 ? static_cast<unsigned>(count) : 1;
+}
+
+struct workerPool::groupState {
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::deque<std::function<void()>> tasks;
+  std::size_t running = 0;  // tasks taken and not yet done
+  std::exception_ptr failure;
+
+  // Runs one queued task on the calling thread; false if none is queued.
+  bool runOne() {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (tasks.empty()) return false;
+    std::function<void()> task = std::move(tasks.front());
+    tasks.pop_front();
+    ++running;
+    lock.unlock();
+    std::exception_ptr thrown;
+    try {
+      task();
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+    task = nullptr;  // what it holds goes before the group hears it is done
+    lock.lock();
+    if (thrown && !failure) failure = std::move(thrown);
+    if (--running == 0 && tasks.empty()) finished.notify_all();
+    return true;
+  }
+};
+
+workerPool::workerPool(unsigned workers) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  if (pthread_attr_setstacksize(&attributes, largeStackBytes()) == 0) {
+    threads_.reserve(workers);
+    for (unsigned i = 0; i < workers; ++i) {
+      pthread_t thread;
+      if (pthread_create(&thread, &attributes, work, this) != 0) break;
+      threads_.push_back(thread);
+    }
+  }
+  pthread_attr_destroy(&attributes);
+}
+
+workerPool::~workerPool() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (pthread_t thread : threads_) pthread_join(thread, nullptr);
+}
+
+void workerPool::offer(const std::shared_ptr<groupState>& group) {
+  if (threads_.empty()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    offers_.push_back(group);
+  }
+  wake_.notify_one();
+}
+
+void* workerPool::work(void* argument) {
+  workerPool& pool = *static_cast<workerPool*>(argument);
+  for (;;) {
+    std::shared_ptr<groupState> group;
+    {
+      std::unique_lock<std::mutex> lock(pool.mutex_);
+      pool.wake_.wait(lock,
+                      [&] { return pool.stopping_ || !pool.offers_.empty(); });
+      if (pool.offers_.empty()) return nullptr;
+      group = std::move(pool.offers_.front());
+      pool.offers_.pop_front();
+    }
+    // The group's own caller may have run the task already.
+    group->runOne();
+  }
+}
+
+taskGroup::taskGroup(workerPool& pool)
+    : pool_(pool), state_(std::make_shared<workerPool::groupState>()) {}
+
+taskGroup::~taskGroup() {
+  try {
+    wait();
+  } catch (...) {
+    // Reported by an explicit wait(), if anyone asked.
+  }
+}
+
+void taskGroup::run(std::function<void()> task) {
+  {
+    const std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->tasks.push_back(std::move(task));
+  }
+  pool_.offer(state_);
+}
+
+void taskGroup::wait() {
+  while (state_->runOne()) {
+  }
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  state_->finished.wait(
+      lock, [&] { return state_->running == 0 && state_->tasks.empty(); });
+  if (state_->failure) std::rethrow_exception(std::exchange(state_->failure, nullptr));
+}

@@ -1,0 +1,139 @@
+#include "pool.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "node.h"
+#include "stack.h"
+#include "tarvok.h"
+#include "tree_helpers.h"
+
+namespace {
+
+TEST(pool, AvailableCoresIsAtLeastOneAndNoMoreThanTheMachineHas) {
+  EXPECT_LE(1u, availableCores());
+  EXPECT_LE(availableCores(), std::thread::hardware_concurrency());
+}
+
+TEST(pool, RunsEveryTaskOnceOnWorkersWithTheLargeStack) {
+  for (unsigned workers : {0u, 1u, 4u}) {
+    SCOPED_TRACE(workers);
+    workerPool pool(workers);
+    EXPECT_EQ(workers, pool.workers());
+    const pthread_t caller = pthread_self();
+    std::vector<std::atomic<int>> runs(2000);
+    std::atomic<int> onWorkers{0};
+    std::atomic<int> smallStacks{0};
+    taskGroup group(pool);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      group.run([&, i] {
+        ++runs[i];
+        if (pthread_equal(caller, pthread_self())) return;
+        ++onWorkers;
+        pthread_attr_t attributes;
+        std::size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+          pthread_attr_getstacksize(&attributes, &size);
+          pthread_attr_destroy(&attributes);
+        }
+        if (size < largeStackBytes()) ++smallStacks;
+      });
+    }
+    group.wait();
+    for (std::size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(1, runs[i]) << i;
+    EXPECT_EQ(0, smallStacks);
+    if (workers == 0) {
+      EXPECT_EQ(0, onWorkers);
+    }
+  }
+}
+
+TEST(pool, WaitRethrowsTheFirstFailureAfterEveryTaskRan) {
+  workerPool pool(3);
+  std::atomic<int> ran{0};
+  taskGroup group(pool);
+  for (int i = 0; i < 100; ++i) {
+    group.run([&ran, i] {
+      ++ran;
+      if (i % 10 == 3) throw std::runtime_error("task " + std::to_string(i));
+    });
+  }
+  EXPECT_THROW(group.wait(), std::runtime_error);
+  EXPECT_EQ(100, ran);
+  // The failure is reported once; the group can be used again.
+  group.run([&ran] { ++ran; });
+  group.wait();
+  EXPECT_EQ(101, ran);
+}
+
+TEST(pool, TasksThatWaitOnTasksOfTheirOwnFinishOnAFewWorkers) {
+  // Every worker may be inside an outer task, waiting on inner ones: the
+  // waiting caller runs them, so the pool never needs a thread per level.
+  for (unsigned workers : {1u, 2u}) {
+    workerPool pool(workers);
+    std::atomic<int> inner{0};
+    taskGroup outer(pool);
+    for (int i = 0; i < 20; ++i) {
+      outer.run([&] {
+        taskGroup group(pool);
+        for (int j = 0; j < 50; ++j) group.run([&inner] { ++inner; });
+        group.wait();
+      });
+    }
+    outer.wait();
+    EXPECT_EQ(20 * 50, inner);
+  }
+}
+
+TEST(threads, TreesBuiltOnSeveralThreadsAtOnceAreFreedOnAnother) {
+  // Each worker builds trees with an arena open on its own thread; the
+  // trees are read and freed here. AddressSanitizer and ThreadSanitizer
+  // report a list cut twice, freed into the wrong block, or raced on.
+  workerPool pool(6);
+  std::vector<node> trees(48);
+  taskGroup group(pool);
+  for (std::size_t i = 0; i < trees.size(); ++i) {
+    group.run([&trees, i] {
+      std::string text = "(";
+      for (std::size_t k = 0; k < 200 + i; ++k) {
+        text += "(" + std::to_string(k) + ",(" + std::to_string(i) + ")),";
+      }
+      text += ")";
+      trees[i] = parseWhole(text);
+      linkChildren(&trees[i]);
+      minmax(&trees[i]);
+    });
+  }
+  group.wait();
+  for (std::size_t i = 0; i < trees.size(); ++i) {
+    // Each move is worth min(k, i); the root takes the largest, i.
+    ASSERT_EQ(static_cast<int>(i), trees[i].getValue()) << i;
+    ASSERT_EQ(200 + i, trees[i].getChildCount());
+  }
+  trees.clear();
+}
+
+TEST(threads, EachThreadHasAnArenaOfItsOwn) {
+  const listArena here(4 * sizeof(node));
+  node made;
+  std::thread([&made] {
+    const listArena there(4 * sizeof(node));  // no other is open there
+    made.reserveChildren(2);
+    made.addChild(node());
+    made.addChild(node());
+  }).join();
+  node local;
+  local.reserveChildren(1);
+  local.addChild(node());
+  // Cut from different blocks: the thread's list is not beside this one.
+  EXPECT_NE(made.getChildAt(0) + 2, local.getChildAt(0));
+  EXPECT_NE(local.getChildAt(0) + 1, made.getChildAt(0));
+}
+
+}  // namespace
