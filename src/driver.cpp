@@ -1,8 +1,10 @@
 // The program's driver: run, declared in tarvok.h. It alone looks at the
 // command line, reads standard input or the data file, writes to the
 // error stream and picks the exit status.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <exception>
 #include <iostream>
 #include <istream>
@@ -54,6 +56,14 @@ bool flushed(std::ostream& out, std::ostream& err) {
 bool isTerminal(const std::istream& in) {
   const auto* buffer = dynamic_cast<const descriptorInput*>(in.rdbuf());
   return buffer != nullptr && ::isatty(buffer->fd()) == 1;
+}
+
+// Whether `in` reads a descriptor that is not open, as a closed standard
+// input is.
+bool isClosed(const std::istream& in) {
+  const auto* buffer = dynamic_cast<const descriptorInput*>(in.rdbuf());
+  return buffer != nullptr && ::fcntl(buffer->fd(), F_GETFD) == -1 &&
+         errno == EBADF;
 }
 
 // The text of a whole file, or of standard input read whole: where its
@@ -110,7 +120,9 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
     }
     case inputSource::wholeInput:
       if (!readWholeInput(in, file)) {
-        err << "tarvok: cannot read standard input\n";
+        // A closed standard input holds no tree, as at the prompt.
+        err << (isClosed(in) ? "tarvok: no tree given on standard input\n"
+                             : "tarvok: cannot read standard input\n");
         return 1;
       }
       text = file.text();

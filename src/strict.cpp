@@ -170,16 +170,18 @@ struct place {
   std::size_t lineStart;  // offset of the line's first byte
   std::size_t offset;     // of the byte shown; the end of the line for the
                           // end of the text
+  bool atEnd;             // the end of the text, not a byte of it
 };
 
 place placeOf(std::string_view text, std::size_t offset) {
   // The end of a text that closes with a line end is placed at that line
   // end, on the last line, where an editor shows the end of the file.
-  if (offset == text.size() && offset > 0 && text[offset - 1] == '\n') {
+  const bool atEnd = offset == text.size();
+  if (atEnd && offset > 0 && text[offset - 1] == '\n') {
     --offset;
     if (offset > 0 && text[offset - 1] == '\r') --offset;
   }
-  place at{1, 0, offset};
+  place at{1, 0, offset, atEnd};
   const char* p = text.data();
   const char* const stop = p + offset;
   while (const void* lineEnd = std::memchr(p, '\n', stop - p)) {
@@ -193,23 +195,29 @@ place placeOf(std::string_view text, std::size_t offset) {
 // Columns a byte takes in an excerpt: \xHH is four.
 std::size_t widthOf(char c) { return printable(c) || c == '\t' ? 1 : 4; }
 
-// The two excerpt lines for `at`: the source line, cut around the column to
-// at most `room` columns, and the caret under the byte.
+// The two excerpt lines for `at`: the source line, cut around the column
+// only where the margin and the line together pass 80 columns, and the
+// caret under the byte.
 std::string excerpt(std::string_view text, const place& at) {
-  constexpr std::size_t room = 72;    // with the 8-column margin, 80
-  constexpr std::size_t cutMark = 3;  // "..."
+  const std::string number = std::to_string(at.line);
+  const std::size_t margin = std::max<std::size_t>(number.size(), 5);
+  const std::size_t room = 80 - (margin + 3);  // after "    1 | "
+  constexpr std::size_t cutMark = 3;           // "..."
   const char* const lineStart = text.data() + at.lineStart;
   const char* const caret = text.data() + at.offset;
   // The line's end, looked for no further than an excerpt can reach, so
   // that a line of many megabytes costs no more than a short one. The CR of
-  // a CR LF is left out.
+  // a CR LF is left out, unless it is the byte shown.
   const char* const textEnd = text.data() + text.size();
   const char* const searchEnd =
       caret + std::min<std::size_t>(textEnd - caret, room + 1);
   const char* lineEnd = searchEnd;
   if (const void* nl = std::memchr(caret, '\n', searchEnd - caret)) {
     lineEnd = static_cast<const char*>(nl);
-    if (lineEnd > caret && lineEnd[-1] == '\r') --lineEnd;
+    if (lineEnd > caret && lineEnd[-1] == '\r' &&
+        (lineEnd - 1 != caret || at.atEnd)) {
+      --lineEnd;
+    }
   } else if (searchEnd != textEnd) {
     lineEnd = textEnd;  // further than any window reaches
   }
@@ -220,9 +228,19 @@ std::string excerpt(std::string_view text, const place& at) {
   auto cost = [&](const char* f, const char* t, std::size_t w) {
     return w + (f > lineStart ? cutMark : 0) + (t < lineEnd ? cutMark : 0);
   };
+  // A line that fits, with the caret's column past its end if it stands
+  // there, is shown whole.
+  std::size_t whole = caret == lineEnd ? 1 : 0;
+  for (const char* p = lineStart; p != lineEnd && whole <= room; ++p) {
+    whole += widthOf(*p);
+  }
+  if (whole <= room) {
+    from = lineStart;
+    to = lineEnd;
+  }
   // The caret's own column: its byte, or one past the end of the line.
   std::size_t width = to < lineEnd ? widthOf(*to++) : 1;
-  for (bool grew = true; grew;) {
+  for (bool grew = whole > room; grew;) {
     grew = false;
     if (from > lineStart &&
         cost(from - 1, to, width + widthOf(from[-1])) <= room) {
@@ -234,8 +252,6 @@ std::string excerpt(std::string_view text, const place& at) {
       grew = true;
     }
   }
-  std::string number = std::to_string(at.line);
-  const std::size_t margin = std::max<std::size_t>(number.size(), 5);
   std::string source =
       std::string(margin - number.size(), ' ') + number + " | ";
   std::string marks = std::string(margin, ' ') + " | ";

@@ -1,0 +1,168 @@
+// A second reading of the command line, for the command-line fuzz target:
+// the rules of cli.h written out again another way. Each argument is first
+// sorted into a kind from a table of the long options, a DEPTH is compared
+// as text with the largest int rather than accumulated, and the outcome is
+// what parseCommandLine must return. Usage errors are told apart only by
+// kind, since their words are the program's to choose.
+#ifndef TARVOK_FUZZ_CLI_MODEL_H_
+#define TARVOK_FUZZ_CLI_MODEL_H_
+
+#include <climits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli.h"
+
+namespace cliModel {
+
+// What one argument is.
+struct argument {
+  enum class kind {
+    outputOption,  // --json, --explain, --tree[=], --dot[=]
+    flag,          // --ascii, --strict
+    other
+  };
+  kind what = kind::other;
+  std::string_view name;    // the option's, without "--"
+  bool hasValue = false;    // "=" follows the name
+  std::string_view value;   // after the "="
+  outputFormat output = outputFormat::value;
+  bool takesDepth = false;
+};
+
+inline argument classify(std::string_view arg) {
+  struct known {
+    std::string_view name;
+    argument::kind what;
+    outputFormat output;
+    bool takesDepth;
+  };
+  static const known table[] = {
+      {"json", argument::kind::outputOption, outputFormat::json, false},
+      {"explain", argument::kind::outputOption, outputFormat::explain, false},
+      {"tree", argument::kind::outputOption, outputFormat::drawing, true},
+      {"dot", argument::kind::outputOption, outputFormat::graph, true},
+      {"ascii", argument::kind::flag, outputFormat::value, false},
+      {"strict", argument::kind::flag, outputFormat::value, false},
+  };
+  argument out;
+  if (arg.size() < 2 || arg[0] != '-' || arg[1] != '-') return out;
+  std::string_view body = arg.substr(2);
+  std::string_view name = body;
+  const std::size_t equals = body.find('=');
+  if (equals != std::string_view::npos) name = body.substr(0, equals);
+  for (const known& k : table) {
+    if (k.name != name) continue;
+    out.what = k.what;
+    out.name = k.name;
+    out.hasValue = equals != std::string_view::npos;
+    if (out.hasValue) out.value = body.substr(equals + 1);
+    out.output = k.output;
+    out.takesDepth = k.takesDepth;
+  }
+  return out;
+}
+
+// A DEPTH's value: digits only, at least one; above INT_MAX it is INT_MAX.
+inline bool depthOf(std::string_view text, int& depth) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  const std::size_t nonZero = text.find_first_not_of('0');
+  if (nonZero == std::string_view::npos) {
+    depth = 0;
+    return true;
+  }
+  const std::string_view digits = text.substr(nonZero);
+  const std::string largest = std::to_string(INT_MAX);
+  if (digits.size() > largest.size() ||
+      (digits.size() == largest.size() && digits > largest)) {
+    depth = INT_MAX;
+  } else {
+    depth = std::stoi(std::string(digits));
+  }
+  return true;
+}
+
+// What parseCommandLine must return for `args`; for a usage error, only
+// `what` is meant.
+inline commandLine expected(const std::vector<std::string>& args) {
+  commandLine want;
+  auto error = [&want] {
+    want.what = commandLine::action::usageError;
+    return want;
+  };
+  enum class mode { none, file, other } seen = mode::none;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const argument a = classify(arg);
+    switch (a.what) {
+      case argument::kind::flag:
+        want.anyOption = true;
+        if (a.hasValue) return error();
+        (a.name == "ascii" ? want.ascii : want.strict) = true;
+        continue;
+      case argument::kind::outputOption:
+        want.anyOption = true;
+        if (want.output != outputFormat::value && want.output != a.output) {
+          return error();
+        }
+        if (a.hasValue && !a.takesDepth) return error();
+        want.output = a.output;
+        if (a.takesDepth) {
+          want.depth = noDepthLimit;
+          if (a.hasValue && !depthOf(a.value, want.depth)) return error();
+        }
+        continue;
+      case argument::kind::other:
+        break;
+    }
+    if (seen == mode::file) continue;
+    if (seen == mode::other) return error();
+    if (arg.substr(0, 2) == "-f") {
+      want.input = inputSource::dataFile;
+      seen = mode::file;
+      continue;
+    }
+    if (arg == "-h" || arg == "--help") {
+      want.what = commandLine::action::help;
+      return want;
+    }
+    if (arg == "--version") {
+      want.what = commandLine::action::version;
+      return want;
+    }
+    seen = mode::other;
+    if (arg == "-") {
+      want.input = inputSource::wholeInput;
+    } else if (!arg.empty() && arg[0] != '-') {
+      want.input = inputSource::namedFile;
+      want.path = std::string(arg);
+    } else {
+      return error();
+    }
+  }
+  if (want.ascii && want.output != outputFormat::drawing) return error();
+  return want;
+}
+
+// Where `got` differs from `want` in what a run acts on; "" where it does
+// not.
+inline std::string difference(const commandLine& got, const commandLine& want) {
+  if (got.what != want.what) return "action";
+  if (want.what != commandLine::action::evaluate) return "";
+  if (got.input != want.input) return "input";
+  if (got.path != want.path) return "path";
+  if (got.output != want.output) return "output";
+  if (got.depth != want.depth) return "depth";
+  if (got.ascii != want.ascii) return "--ascii";
+  if (got.strict != want.strict) return "--strict";
+  if (got.anyOption != want.anyOption) return "any option";
+  return "";
+}
+
+}  // namespace cliModel
+
+#endif  // TARVOK_FUZZ_CLI_MODEL_H_

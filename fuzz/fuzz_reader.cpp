@@ -1,0 +1,63 @@
+// libFuzzer target: the reader alone. Any bytes, their first dropped as the
+// driver drops it, are read by makeTree and by the plain byte-at-a-time
+// reader of tests/reference_model.h; both must accept or reject alike, and
+// an accepted text must give the same tree, with every link, level and
+// minimax value right. A second evaluation and a dump change nothing.
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "fuzz_common.h"
+#include "node.h"
+#include "reference_model.h"
+#include "tarvok.h"
+
+using fuzzCommon::broken;
+using fuzzCommon::require;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzCommon::silenceStandardOutput();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  reference::position expected;
+  const reference::outcome want = reference::parse(text, expected, true);
+  node root;
+  root.setValue(INT_MIN);
+  try {
+    root = makeTree(text.substr(1), root, 1).first;
+  } catch (const nestingTooDeep&) {
+    // Found before any leaf out of range, which the plain reader may meet
+    // first.
+    require(want != reference::outcome::ok,
+            "too deep, but the plain reader read it");
+    return 0;
+  } catch (const std::out_of_range&) {
+    require(want == reference::outcome::outOfRange,
+            "out of range only for the reader");
+    return 0;
+  }
+  require(want == reference::outcome::ok, "read, but the plain reader failed");
+
+  // As the driver does: the reader links all but the root's own children.
+  linkChildren(&root);
+  minmax(&root);
+  fuzzCommon::checkEvaluated(&root);
+  const std::string found = reference::difference(&root, expected);
+  if (!found.empty()) broken("differs from the plain reader at " + found);
+
+  // A second pass changes nothing, and nor does a dump.
+  minmax(&root);
+  if (!reference::difference(&root, expected).empty()) broken("second pass");
+  printTree(root);
+  if (!reference::difference(&root, expected).empty()) broken("dump");
+  return 0;
+}
