@@ -31,11 +31,21 @@ inline void require(bool holds, const char* what) {
 }
 
 // Accepts and drops everything, so that what writes to it does all its
-// formatting.
+// formatting. Bytes land in a buffer that is reused once full, not in a
+// virtual call each.
 class nullBuffer : public std::streambuf {
+ public:
+  nullBuffer() { setp(room, room + sizeof room); }
+
  protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  int_type overflow(int_type c) override {
+    setp(room, room + sizeof room);
+    return traits_type::not_eof(c);
+  }
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+
+ private:
+  char room[4096];
 };
 
 // Sends std::cout nowhere, for the whole process: call once from

@@ -54,10 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string found = reference::difference(&root, expected);
   if (!found.empty()) broken("differs from the plain reader at " + found);
 
-  // A second pass changes nothing, and nor does a dump.
+  // A second pass changes nothing, and nor does a dump. The dump copies the
+  // whole tree, which costs as much as all the rest: a quarter of the inputs
+  // take it, picked by their size, so that a mutation that changes the size
+  // may try it.
   minmax(&root);
   if (!reference::difference(&root, expected).empty()) broken("second pass");
-  printTree(root);
-  if (!reference::difference(&root, expected).empty()) broken("dump");
+  if (size % 4 == 0) {
+    printTree(root);
+    if (!reference::difference(&root, expected).empty()) broken("dump");
+  }
   return 0;
 }

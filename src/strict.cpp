@@ -205,12 +205,13 @@ std::string excerpt(std::string_view text, const place& at) {
   constexpr std::size_t cutMark = 3;           // "..."
   const char* const lineStart = text.data() + at.lineStart;
   const char* const caret = text.data() + at.offset;
-  // The line's end, looked for no further than an excerpt can reach, so
-  // that a line of many megabytes costs no more than a short one. The CR of
-  // a CR LF is left out, unless it is the byte shown.
+  // The line's end, looked for no further than an excerpt can reach (room
+  // bytes, then the CR and LF that end them), so that a line of many
+  // megabytes costs no more than a short one. The CR of a CR LF is left
+  // out, unless it is the byte shown.
   const char* const textEnd = text.data() + text.size();
   const char* const searchEnd =
-      caret + std::min<std::size_t>(textEnd - caret, room + 1);
+      caret + std::min<std::size_t>(textEnd - caret, room + 2);
   const char* lineEnd = searchEnd;
   if (const void* nl = std::memchr(caret, '\n', searchEnd - caret)) {
     lineEnd = static_cast<const char*>(nl);

@@ -54,6 +54,10 @@ TEST(strictExcerpt, ShowsALineWholeWhereItFitsWithTheMargin) {
       {__LINE__, "(" + repeat("1,", 35),
        "    1 | (" + repeat("1,", 35) + "\n      | " + std::string(71, ' ') +
            "^\n"},
+      // 72 before a CR LF, the CR hidden.
+      {__LINE__, line72 + "\r\n", "    1 | " + line72 + "\n      |    ^\n"},
+      {__LINE__, std::string(66, 'a') + "(4 ,\t(\r\n",
+       "    1 | " + std::string(66, 'a') + "(4 , (\n      | ^\n"},
       // A tab takes one column, shown as a blank.
       {__LINE__, "(" + std::string(30, '\t') + "1 1)\n",
        "    1 | (" + std::string(30, ' ') + "1 1)\n      | " +
