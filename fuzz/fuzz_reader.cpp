@@ -55,12 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!found.empty()) broken("differs from the plain reader at " + found);
 
   // A second pass changes nothing, and nor does a dump. The dump copies the
-  // whole tree, which costs as much as all the rest: a quarter of the inputs
-  // take it, picked by their size, so that a mutation that changes the size
-  // may try it.
-  minmax(&root);
-  if (!reference::difference(&root, expected).empty()) broken("second pass");
+  // whole tree, and the two cost as much as all the rest: a quarter of the
+  // inputs take them, picked by their size, so that a mutation that changes
+  // the size may try them.
   if (size % 4 == 0) {
+    minmax(&root);
+    if (!reference::difference(&root, expected).empty()) broken("second pass");
     printTree(root);
     if (!reference::difference(&root, expected).empty()) broken("dump");
   }

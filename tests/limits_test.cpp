@@ -114,6 +114,46 @@ TEST(jsonPrunedPaths, WritesEveryPathPastTheMovesItKeeps) {
   }
 }
 
+// --explain's report of `text`.
+std::string explainOf(const std::string& text) {
+  node root;
+  root.setLevel(0);
+  root.setValue(INT_MIN);
+  root = makeTree(std::string_view(text).substr(1), root, 1).first;
+  linkChildren(&root);
+  minmax(&root);
+  std::ostringstream out;
+  writeExplain(root, out);
+  return out.str();
+}
+
+TEST(explainLists, ShowFiveEntriesWholeAndCountFromTheSixth) {
+  struct Case {
+    int line;
+    std::string text;
+    std::string shown;  // a line the report must hold
+  };
+  const Case cases[] = {
+      {__LINE__, "(9,9,9,9,9)", "best moves:   1, 2, 3, 4, 5\n"},
+      {__LINE__, "(9,9,9,9,9,9)", "best moves:   1, 2, 3, 4, 5, and 1 more\n"},
+      {__LINE__, "(1,2,3,4,5)", "move values:  1: 1, 2: 2, 3: 3, 4: 4, 5: 5\n"},
+      {__LINE__, "(1,2,3,4,5,6)",
+       "move values:  1: 1, 2: 2, 3: 3, 4: 4, 5: 5, and 1 more\n"},
+      {__LINE__, "(((((4)))))",
+       "line of play: 1 (4), 1 (4), 1 (4), 1 (4), 1 (4)\n"},
+      {__LINE__, "((((((4))))))",
+       "line of play: 1 (4), 1 (4), 1 (4), 1 (4), 1 (4), and 1 more\n"},
+      {__LINE__, "(9,(1,2,3,4,5,6))", "pruned:       2.2, 2.3, 2.4, 2.5, 2.6\n"},
+      {__LINE__, "(9,(1,2,3,4,5,6,7))",
+       "pruned:       2.2, 2.3, 2.4, 2.5, 2.6, and 1 more\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    const std::string report = explainOf(c.text);
+    EXPECT_NE(std::string::npos, report.find(c.shown)) << report;
+  }
+}
+
 // The depth a command line with `args` (after the program name) asks for.
 int depthOf(std::vector<std::string> args) {
   args.insert(args.begin(), "tarvok");
