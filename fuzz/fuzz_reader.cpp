@@ -18,6 +18,27 @@
 using fuzzCommon::broken;
 using fuzzCommon::require;
 
+namespace {
+
+// Whether `actual` matches `expected` in levels, values and children, and
+// each child links back to its parent.
+bool sameTree(node* actual, const reference::position& expected) {
+  if (actual->getLevel() != expected.level ||
+      actual->getValue() != expected.value ||
+      actual->getChildCount() != expected.children.size()) {
+    return false;
+  }
+  if (expected.children.empty()) return true;
+  node* child = actual->getChildAt(0);
+  for (const reference::position& want : expected.children) {
+    if (child->getParent() != actual || !sameTree(child, want)) return false;
+    ++child;  // the children stand one after another
+  }
+  return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzCommon::silenceStandardOutput();
   return 0;
@@ -48,11 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   require(want == reference::outcome::ok, "read, but the plain reader failed");
 
   // As the driver does: the reader links all but the root's own children.
+  // The plain reader's tree is evaluated too, so that one walk checks the
+  // shape, the levels, the values and the links.
   linkChildren(&root);
   minmax(&root);
-  fuzzCommon::checkEvaluated(&root);
-  const std::string found = reference::difference(&root, expected);
-  if (!found.empty()) broken("differs from the plain reader at " + found);
+  if (!sameTree(&root, expected)) {
+    broken("differs from the plain reader at " +
+           reference::difference(&root, expected) + ", or a parent link");
+  }
 
   // A second pass changes nothing, and nor does a dump. The dump copies the
   // whole tree, and the two cost as much as all the rest: a quarter of the
