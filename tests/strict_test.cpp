@@ -663,7 +663,8 @@ TEST(strictProblem, NamesTheLimitsInTheDefaultRunsWords) {
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(1, run({"tarvok", "--strict"}, in, out, err));
-    EXPECT_EQ("", out.str());  // with an option, no prompt there
+    // --strict changes only the reading: the prompt stays where it goes.
+    EXPECT_EQ("Please input a tree: ", out.str());
     const std::string message = err.str();
     EXPECT_EQ("<stdin>:" + c.place + ": error: " + words,
               message.substr(0, message.find('\n') + 1));
@@ -744,13 +745,19 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        1,
        "",
        "tarvok: tarvok_data.txt holds no tree\n"},
-      {__LINE__, {"--strict"}, "((3,5),(2,9))\n", std::nullopt, 0, "3\n", ""},
+      {__LINE__,
+       {"--strict"},
+       "((3,5),(2,9))\n",
+       std::nullopt,
+       0,
+       "Please input a tree: 3\n",
+       ""},
       {__LINE__,
        {"--strict"},
        "(1(2,3)4)\n",
        std::nullopt,
        1,
-       "",
+       "Please input a tree: ",
        "<stdin>:1:3: error: expected ',' or ')' after the leaf 1, found "
        "'('\n"
        "    1 | (1(2,3)4)\n"
@@ -763,7 +770,7 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        "  (3, 5)\n",
        std::nullopt,
        1,
-       "",
+       "Please input a tree: ",
        "<stdin>:1:4: error: expected a leaf or '(' after ',', found the end "
        "of the text\n"
        "    1 | (3,\n"
@@ -782,7 +789,7 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        "",
        std::nullopt,
        1,
-       "",
+       "Please input a tree: ",
        "tarvok: no tree given on standard input\n"},
       {__LINE__,
        {"--strict", "-x"},
