@@ -9,8 +9,9 @@
 #include <climits>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <cctype>
 #include <random>
-#include <regex>
+#include <string_view>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -398,25 +399,45 @@ void randomPair(std::mt19937& random, int budget, int depth, std::string& text,
 // "min -3" change places, "leaf 3" becomes "leaf -3", "triangle" and
 // "invtriangle" change places, and label="3" becomes label="-3".
 std::string mirrored(const std::string& picture) {
-  static const std::regex value(
-      "(max |min |leaf |label=\")(-?)([0-9]+)|(invtriangle|triangle)");
   std::string out;
-  auto at = picture.cbegin();
-  for (std::sregex_iterator m(picture.begin(), picture.end(), value), end;
-       m != end; ++m) {
-    out.append(at, (*m)[0].first);
-    at = (*m)[0].second;
-    if ((*m)[4].matched) {
-      out += (*m)[4] == "triangle" ? "invtriangle" : "triangle";
+  std::size_t i = 0;
+  auto at = [&](std::string_view word) {
+    return picture.compare(i, word.size(), word) == 0;
+  };
+  while (i < picture.size()) {
+    if (at("invtriangle")) {
+      out += "triangle";
+      i += 11;
       continue;
     }
-    const std::string role = (*m)[1];
+    if (at("triangle")) {
+      out += "invtriangle";
+      i += 8;
+      continue;
+    }
+    std::string_view role;
+    for (std::string_view word : {"max ", "min ", "leaf ", "label=\""}) {
+      if (at(word)) role = word;
+    }
+    const std::size_t sign = i + role.size();
+    const bool negative = sign < picture.size() && picture[sign] == '-';
+    const std::size_t digits = sign + negative;
+    if (role.empty() || digits >= picture.size() ||
+        !std::isdigit(static_cast<unsigned char>(picture[digits]))) {
+      out += picture[i++];
+      continue;
+    }
     out += role == "max " ? "min " : role == "min " ? "max " : role;
-    const bool zero = (*m)[3] == "0";
-    out += (*m)[2].matched && (*m)[2].length() ? "" : zero ? "" : "-";
-    out += (*m)[3];
+    std::size_t end = digits;
+    while (end < picture.size() &&
+           std::isdigit(static_cast<unsigned char>(picture[end]))) {
+      ++end;
+    }
+    const std::string number = picture.substr(digits, end - digits);
+    if (!negative && number != "0") out += '-';
+    out += number;
+    i = end;
   }
-  out.append(at, picture.cend());
   return out;
 }
 

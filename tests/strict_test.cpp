@@ -10,7 +10,6 @@
 #include <fstream>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -1087,16 +1086,38 @@ TEST_F(strictBinary, EditorsReadEveryErrorAndNote) {
   const binaryRun done =
       runProgram(directory, {{"trees/fig.txt"}, std::nullopt, {}});
   ASSERT_EQ(1, done.status);
-  const std::regex diagnostic(
-      "^([^:]+):([0-9]+):([0-9]+): (error|note): (.+)$");
+  // ^([^:]+):([0-9]+):([0-9]+): (error|note): (.+)$, its first four
+  // groups joined by ":"; empty if the line does not match.
+  auto diagnostic = [](const std::string& line) {
+    std::string fields;
+    std::size_t at = 0;
+    for (int field = 0; field < 3; ++field) {
+      const std::size_t colon = line.find(':', at);
+      if (colon == std::string::npos || colon == at) return std::string();
+      const std::string part = line.substr(at, colon - at);
+      if (field > 0 && part.find_first_not_of("0123456789") !=
+                           std::string::npos) {
+        return std::string();
+      }
+      fields += part + ":";
+      at = colon + 1;
+    }
+    for (const char* kind : {"error", "note"}) {
+      const std::string head = std::string(" ") + kind + ": ";
+      if (line.compare(at, head.size(), head) == 0 &&
+          line.size() > at + head.size()) {
+        return fields + kind;
+      }
+    }
+    return std::string();
+  };
   std::vector<std::string> places;
   std::istringstream lines(done.err);
   for (std::string line; std::getline(lines, line);) {
     if (line.compare(0, 1, " ") == 0) continue;  // the excerpts
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, diagnostic)) << line;
-    places.push_back(match[1].str() + ":" + match[2].str() + ":" +
-                     match[3].str() + ":" + match[4].str());
+    const std::string place = diagnostic(line);
+    ASSERT_NE("", place) << line;
+    places.push_back(place);
   }
   const std::vector<std::string> expected = {
       "trees/fig.txt:3:7:error", "trees/fig.txt:3:7:note"};
