@@ -1054,6 +1054,10 @@ TEST_F(strictBinary, ShowsNamedCharactersAsThemselvesUnderUtf8) {
        "    1 | ((1)\xef\xbc\x8c" "2 3)\n      |     ^\n"},
       {__LINE__, "(1 \xef\xbc\x8c" "2)",
        "    1 | (1 \xef\xbc\x8c" "2)\n      |    ^\n"},
+      // A long line is cut by columns, a full-width character taking two:
+      // 33 of them fill the 72 columns with "(x" and the "...".
+      {__LINE__, "(x" + repeat("\xef\xbc\x8c", 40) + ")",
+       "    1 | (x" + repeat("\xef\xbc\x8c", 33) + "...\n      |  ^\n"},
       // é is no named character; a lone \xe2 is not UTF-8.
       {__LINE__, "(\xc3\xa9)", "    1 | (\\xc3\\xa9)\n      |  ^\n"},
       {__LINE__, "(\xe2" "5)", "    1 | (\\xe25)\n      |  ^\n"},
