@@ -603,4 +603,25 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
   EXPECT_EQ(9, options);
 }
 
+// Typed from a file on standard input, the rest of the line is looked at
+// for the note without being taken: the next reader still gets it.
+TEST_F(cli, TheRestOfTheTypedLineStaysUnread) {
+  std::ofstream(directory / "typed.txt") << "(3, 5)\nnext\n";
+  const std::string command = "cd '" + directory.string() + "' && { '" +
+                              TARVOK_BINARY +
+                              "' --strict 2>err.txt; cat; } <typed.txt "
+                              ">out.txt";
+  ASSERT_EQ(0, std::system(command.c_str()));
+  EXPECT_EQ("Please input a tree:  5)\nnext\n",
+            fileText(directory / "out.txt"));
+  const std::string err = fileText(directory / "err.txt");
+  EXPECT_NE(std::string::npos,
+            err.find("<stdin>:1:4: note: the tree ended at this blank, and "
+                     "the rest of the line was not read; type the tree "
+                     "without blanks\n"
+                     "    1 | (3, 5)\n"
+                     "      |    ^\n"))
+      << err;
+}
+
 }  // namespace

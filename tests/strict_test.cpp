@@ -785,6 +785,22 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        "      |    ^\n"
        "<stdin>:1:4: note: with --lenient, this text is read leniently and "
        "gives 3\n"},
+      // Only blanks after it on the line: no more to say.
+      {__LINE__,
+       {"--strict"},
+       "(3, \t\r\n5)\n",
+       std::nullopt,
+       1,
+       "Please input a tree: ",
+       "<stdin>:1:4: error: expected a leaf or '(' after ',', found the end "
+       "of the text\n"
+       "    1 | (3,\n"
+       "      |    ^\n"
+       "<stdin>:1:1: note: to match this '('\n"
+       "    1 | (3,\n"
+       "      | ^\n"
+       "<stdin>:1:4: note: with --lenient, this text is read leniently and "
+       "gives 3\n"},
       {__LINE__,
        {"--strict"},
        "",
