@@ -126,7 +126,7 @@ void printTree(node n);
 // levels whatever the process's stack limit (see stack.h); run returns when
 // it is done.
 //
-// Returns 0 after a result (or the usage or version asked for). Returns 1
+// Returns 0 after a result (or the help or version asked for). Returns 1
 // when there is no tree text, `in` or the file cannot be read, the text is
 // rejected (a leaf out of range, groups nested too deep, a problem found by
 // --strict), memory runs out,
