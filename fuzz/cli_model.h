@@ -20,7 +20,8 @@ namespace cliModel {
 struct argument {
   enum class kind {
     outputOption,  // --json, --explain, --tree[=], --dot[=]
-    flag,          // --ascii, --strict
+    flag,          // --ascii, --strict, --lenient
+    player,        // --root=PLAYER
     other
   };
   kind what = kind::other;
@@ -45,6 +46,8 @@ inline argument classify(std::string_view arg) {
       {"dot", argument::kind::outputOption, outputFormat::graph, true},
       {"ascii", argument::kind::flag, outputFormat::value, false},
       {"strict", argument::kind::flag, outputFormat::value, false},
+      {"lenient", argument::kind::flag, outputFormat::value, false},
+      {"root", argument::kind::player, outputFormat::value, false},
   };
   argument out;
   if (arg.size() < 2 || arg[0] != '-' || arg[1] != '-') return out;
@@ -95,32 +98,65 @@ inline commandLine expected(const std::vector<std::string>& args) {
     return want;
   };
   enum class mode { none, file, other } seen = mode::none;
+  bool operandsOnly = false;
+  std::string_view previous;  // the argument before, if a long option
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    const argument a = classify(arg);
+    const std::string_view before = previous;
+    previous = {};
+    const argument a =
+        operandsOnly ? argument{} : classify(arg);
     switch (a.what) {
       case argument::kind::flag:
-        want.anyOption = true;
         if (a.hasValue) return error();
-        (a.name == "ascii" ? want.ascii : want.strict) = true;
+        (a.name == "ascii"    ? want.ascii
+         : a.name == "strict" ? want.strict
+                              : want.lenient) = true;
+        continue;
+      case argument::kind::player:
+        if (a.value == "max" && a.hasValue) {
+          want.root = player::max;
+        } else if (a.value == "min") {
+          want.root = player::min;
+        } else {
+          return error();
+        }
         continue;
       case argument::kind::outputOption:
-        want.anyOption = true;
+        if (a.hasValue && !a.takesDepth) return error();
         if (want.output != outputFormat::value && want.output != a.output) {
           return error();
         }
-        if (a.hasValue && !a.takesDepth) return error();
         want.output = a.output;
         if (a.takesDepth) {
           want.depth = noDepthLimit;
           if (a.hasValue && !depthOf(a.value, want.depth)) return error();
+          if (!a.hasValue) previous = a.name;
         }
         continue;
       case argument::kind::other:
         break;
     }
     if (seen == mode::file) continue;
+    if (!operandsOnly && arg == "--") {
+      operandsOnly = true;
+      continue;
+    }
     if (seen == mode::other) return error();
+    seen = mode::other;
+    if (arg == "-") {
+      want.input = inputSource::wholeInput;
+      continue;
+    }
+    if (operandsOnly || (!arg.empty() && arg[0] != '-')) {
+      want.input = inputSource::namedFile;
+      want.path = std::string(arg);
+      const bool digits =
+          !arg.empty() && arg.find_first_not_of("0123456789") ==
+                              std::string_view::npos;
+      if (digits) want.numberOptionBefore = std::string(before);
+      continue;
+    }
     if (arg.substr(0, 2) == "-f") {
       want.input = inputSource::dataFile;
       seen = mode::file;
@@ -134,16 +170,9 @@ inline commandLine expected(const std::vector<std::string>& args) {
       want.what = commandLine::action::version;
       return want;
     }
-    seen = mode::other;
-    if (arg == "-") {
-      want.input = inputSource::wholeInput;
-    } else if (!arg.empty() && arg[0] != '-') {
-      want.input = inputSource::namedFile;
-      want.path = std::string(arg);
-    } else {
-      return error();
-    }
+    return error();
   }
+  if (want.strict && want.lenient) return error();
   if (want.ascii && want.output != outputFormat::drawing) return error();
   return want;
 }
@@ -159,7 +188,11 @@ inline std::string difference(const commandLine& got, const commandLine& want) {
   if (got.depth != want.depth) return "depth";
   if (got.ascii != want.ascii) return "--ascii";
   if (got.strict != want.strict) return "--strict";
-  if (got.anyOption != want.anyOption) return "any option";
+  if (got.lenient != want.lenient) return "--lenient";
+  if (got.root != want.root) return "--root";
+  if (got.numberOptionBefore != want.numberOptionBefore) {
+    return "the number option before FILE";
+  }
   return "";
 }
 

@@ -48,19 +48,20 @@ std::string referenceValue(std::string_view text) {
 }
 
 // The options of a run with "-", picked by the input's first byte; the
-// first set stands for the prompt.
+// first set stands for the prompt. "-" reads strictly unless --lenient.
 const std::vector<std::vector<std::string>> optionSets = {
     {},
+    {"--lenient", "-"},
+    {"--lenient", "--json"},
+    {"--lenient", "--explain"},
+    {"--lenient", "--tree"},
+    {"--lenient", "--tree=1", "--ascii"},
+    {"--lenient", "--dot"},
+    {"--lenient", "--dot=2"},
     {"-"},
-    {"--json"},
-    {"--explain"},
-    {"--tree"},
-    {"--tree=1", "--ascii"},
-    {"--dot"},
-    {"--dot=2"},
-    {"--strict"},
     {"--strict", "--json"},
-    {"--strict", "--tree=3"},
+    {"--tree=3"},
+    {"--explain"},
 };
 
 // What the written form of `options` says the root's value is, as the plain
@@ -81,7 +82,7 @@ std::string writtenValue(const std::vector<std::string>& options,
   if (options.empty() || last == "-") return out;
   if (last == "--json") return after("{\"value\": ");
   if (last == "--explain") return after("value:        ");
-  if (last.compare(0, 6, "--tree") == 0 || options.front() == "--tree=1") {
+  if (last.compare(0, 6, "--tree") == 0 || last == "--ascii") {
     if (out.compare(0, 4, "max ") == 0) return number(4);
     return after("leaf ");
   }
@@ -138,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   const result picked = runWith(args, text);
   require(picked.status == 0 || picked.out.empty(), "output after a failure");
-  if (options.front() == "--strict") {
+  if (options.front() != "--lenient") {
     require(picked.status == 1 || !want.empty(),
             "strict reading accepted what the reader rejects");
   } else {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "levels.h"
 #include "node.h"
 
 // How deeply groups may nest in a tree text, the root's own group counted:
@@ -32,8 +33,10 @@ class nestingTooDeep : public std::length_error {
 //
 // Reads the positions directly below `parent` from `text`, which begins just
 // inside parent's group. Positions made here get `level`; each nested group
-// is read at `level + 1` and its inner position starts with the smallest
-// 32-bit integer on an even level, the largest on an odd one.
+// is read at `level + 1` and its inner position starts with its level's
+// start value (levels.h), given that `root` moves at level 0: with the
+// default, the smallest 32-bit integer on an even level, the largest on an
+// odd one.
 //
 // The notation: digits make a leaf, completed by the next "," or ")"; a "-"
 // anywhere before that completion makes it negative; "(" opens a group and
@@ -63,16 +66,19 @@ class nestingTooDeep : public std::length_error {
 // read, and every child list is sized exactly to its children: the lists
 // made by one call are cut from one block (see listArena in node.h).
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
-                                           int level);
+                                           int level,
+                                           player root = player::max);
 
 // minmax()
 //
 // Gives `*position` and every position below it its minimax value, in place:
-// a position on an even level takes the largest of its own value and its
-// children's, one on an odd level the smallest; ties keep the earlier value.
-// A childless position keeps its value. Visits every position once, depth
-// first in list order. REQUIRES: `position` is not null.
-void minmax(node* position);
+// a position on a level that maximizes (levels.h, with `root` moving at
+// level 0; by default the even levels) takes the largest of its own value
+// and its children's, one on a level that minimizes the smallest; ties keep
+// the earlier value. A childless position keeps its value. Visits every
+// position once, depth first in list order. REQUIRES: `position` is not
+// null.
+void minmax(node* position, player root = player::max);
 
 // linkParents()
 //
@@ -104,28 +110,33 @@ void printTree(node n);
 // One whole run. `args` is the command line, program name included, read
 // as cli.h's parseCommandLine says. Without a mode argument, writes the
 // prompt "Please input a tree: " to `out` and takes one word from `in` (with
-// a long option, the prompt goes to `err`, and only when `in` is standard
-// input at a terminal); with one starting "-f", reads the data file, and
-// with FILE that file, their lines joined with nothing between them; with
-// "-", all of `in`, the same way. "-h" and "--help" write the usage to
-// `out`, "--version" the name and version. With --strict, first checks
-// the text as strict.h says, and stops at its first problem. Then drops the
-// text's first byte unexamined, reads the rest as the root's group, evaluates, and
-// writes to `out` the root's value and a newline, or what the output option
-// asks for (--json, --explain: see report.h).
+// an output option, the prompt goes to `err`, and only when `in` is
+// standard input at a terminal); with one starting "-f", reads the data
+// file, and with FILE that file, their lines joined with nothing between
+// them; with "-", all of `in`, the same way. "-h" and "--help" write the
+// help to `out`, "--version" the name and version. Where the reading is
+// strict (cli.h's readsStrictly: FILE and "-", or any form with --strict),
+// first checks the text as reading.h's rejection says, and stops at its
+// first problem. Then drops the text's first byte unexamined, reads the
+// rest as the root's group, evaluates with the player --root names at the
+// root, and writes to `out` the root's value and a newline, or what the
+// output option asks for (--json, --explain: see report.h; --tree, --dot).
 //
 // The work runs on a thread of its own, with a stack sized for maxDepth
 // levels whatever the process's stack limit (see stack.h); run returns when
 // it is done.
 //
-// Returns 0 after a result (or the usage or version asked for). Returns 1
+// Returns 0 after a result (or the help or version asked for). Returns 1
 // when there is no tree text, `in` or the file cannot be read, the text is
 // rejected (a leaf out of range, groups nested too deep, a problem found by
 // --strict), memory runs out,
 // or `out` cannot be written; 2 for a usage error. Each failure writes one
-// message to `err`: "File not found, or could not be opened." for a file,
-// else a line starting "tarvok: " (followed by the usage for a usage
-// error), and nothing more to `out` than a prompt already written.
+// message to `err`, and nothing more to `out` than a prompt already
+// written: "File not found, or could not be opened." for the data file;
+// "tarvok: PATH: " and the system's reason for a FILE; a strict problem
+// as reading.h's rejection writes it, "NAME:LINE:COLUMN: error: ..." and
+// its notes; else a line starting "tarvok: ", for a usage error followed
+// by "Try 'tarvok --help' for more information.".
 int run(const std::vector<std::string>& args, std::istream& in,
         std::ostream& out, std::ostream& err);
 

@@ -127,25 +127,28 @@ std::string explainOf(const std::string& text) {
   return out.str();
 }
 
-TEST(explainLists, ShowFiveEntriesWholeAndCountFromTheSixth) {
+TEST(explainLists, ShowSevenEntriesWholeAndCountFromTheEighth) {
   struct Case {
     int line;
     std::string text;
     std::string shown;  // a line the report must hold
   };
   const Case cases[] = {
-      {__LINE__, "(9,9,9,9,9)", "best moves:   1, 2, 3, 4, 5\n"},
-      {__LINE__, "(9,9,9,9,9,9)", "best moves:   1, 2, 3, 4, 5, and 1 more\n"},
-      {__LINE__, "(1,2,3,4,5)", "move values:  1: 1, 2: 2, 3: 3, 4: 4, 5: 5\n"},
-      {__LINE__, "(1,2,3,4,5,6)",
-       "move values:  1: 1, 2: 2, 3: 3, 4: 4, 5: 5, and 1 more\n"},
-      {__LINE__, "(((((4)))))",
-       "line of play: 1 (4), 1 (4), 1 (4), 1 (4), 1 (4)\n"},
-      {__LINE__, "((((((4))))))",
-       "line of play: 1 (4), 1 (4), 1 (4), 1 (4), 1 (4), and 1 more\n"},
-      {__LINE__, "(9,(1,2,3,4,5,6))", "pruned:       2.2, 2.3, 2.4, 2.5, 2.6\n"},
-      {__LINE__, "(9,(1,2,3,4,5,6,7))",
-       "pruned:       2.2, 2.3, 2.4, 2.5, 2.6, and 1 more\n"},
+      {__LINE__, "(9,9,9,9,9,9,9)", "best moves:   1, 2, 3, 4, 5, 6, 7\n"},
+      {__LINE__, "(9,9,9,9,9,9,9,9)",
+       "best moves:   1, 2, 3, 4, 5, and 3 more\n"},
+      {__LINE__, "(1,2,3,4,5,6,7)",
+       "move values:  1: 1, 2: 2, 3: 3, 4: 4, 5: 5, 6: 6, 7: 7\n"},
+      {__LINE__, "(1,2,3,4,5,6,7,8)",
+       "move values:  1: 1, 2: 2, 3: 3, 4: 4, 5: 5, and 3 more\n"},
+      {__LINE__, "(((((((4)))))))",
+       "line of play: 1 (4), 1 (4), 1 (4), 1 (4), 1 (4), 1 (4), 1 (4)\n"},
+      {__LINE__, "((((((((4))))))))",
+       "line of play: 1 (4), 1 (4), 1 (4), 1 (4), 1 (4), and 3 more\n"},
+      {__LINE__, "(9,(1,2,3,4,5,6,7,8))",
+       "pruned:       2.2, 2.3, 2.4, 2.5, 2.6, 2.7, 2.8\n"},
+      {__LINE__, "(9,(1,2,3,4,5,6,7,8,9))",
+       "pruned:       2.2, 2.3, 2.4, 2.5, 2.6, and 3 more\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);
