@@ -223,6 +223,24 @@ TEST(commandLineTwice, TheLaterOptionHolds) {
   }
 }
 
+TEST(commandLineTwice, TheLastPlayerAndReadingHold) {
+  auto parsed = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "tarvok");
+    const commandLine line = parseCommandLine(args);
+    EXPECT_EQ(commandLine::action::evaluate, line.what) << line.message;
+    return line;
+  };
+  EXPECT_EQ(player::max, parsed({"--root=min", "--root=max", "-"}).root);
+  EXPECT_EQ(player::min, parsed({"--root=max", "-", "--root=min"}).root);
+  EXPECT_TRUE(parsed({"--lenient", "--lenient", "-"}).lenient);
+  EXPECT_TRUE(parsed({"--strict", "-f", "--strict"}).strict);
+  // After "--", a second "--" is a FILE, as is "-f".
+  const commandLine twice = parsed({"--", "--"});
+  EXPECT_EQ(inputSource::namedFile, twice.input);
+  EXPECT_EQ("--", twice.path);
+  EXPECT_EQ("-f", parsed({"--json", "--", "-f"}).path);
+}
+
 TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
   struct Case {
     int line;
@@ -243,6 +261,12 @@ TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
        "--tree=DEPTH takes a number of levels, 0 or more, not ''"},
       {__LINE__, {"--tree=-1", "-"},
        "--tree=DEPTH takes a number of levels, 0 or more, not '-1'"},
+      {__LINE__, {"--strict", "-", "--lenient"},
+       "--strict and --lenient exclude each other: give one of them"},
+      {__LINE__, {"--root=min", "--root=mid"},
+       "--root=PLAYER takes 'max' or 'min', not 'mid'"},
+      {__LINE__, {"--", "a.txt", "--"},
+       "unexpected argument '--' after the input 'a.txt'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);
