@@ -2,7 +2,8 @@
 // driver drops it, are read by makeTree and by the plain byte-at-a-time
 // reader of tests/reference_model.h; both must accept or reject alike, and
 // an accepted text must give the same tree, with every link, level and
-// minimax value right. A second evaluation and a dump change nothing.
+// minimax value right, the root maximizing or minimizing. A second
+// evaluation and a dump change nothing.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "fuzz_common.h"
+#include "levels.h"
 #include "node.h"
 #include "reference_model.h"
 #include "tarvok.h"
@@ -49,12 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
+  // The root maximizes or, for every other size in fours, minimizes.
+  const player rootPlayer = size / 4 % 2 == 0 ? player::max : player::min;
+  const bool minimizing = rootPlayer == player::min;
   reference::position expected;
-  const reference::outcome want = reference::parse(text, expected, true);
+  const reference::outcome want =
+      reference::parse(text, expected, true, minimizing);
   node root;
-  root.setValue(INT_MIN);
+  root.setValue(minimizing ? INT_MAX : INT_MIN);
   try {
-    root = makeTree(text.substr(1), root, 1).first;
+    root = makeTree(text.substr(1), root, 1, rootPlayer).first;
   } catch (const nestingTooDeep&) {
     // Found before any leaf out of range, which the plain reader may meet
     // first.
@@ -72,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // The plain reader's tree is evaluated too, so that one walk checks the
   // shape, the levels, the values and the links.
   linkChildren(&root);
-  minmax(&root);
+  minmax(&root, rootPlayer);
   if (!sameTree(&root, expected)) {
     broken("differs from the plain reader at " +
            reference::difference(&root, expected) + ", or a parent link");
@@ -83,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // inputs take them, picked by their size, so that a mutation that changes
   // the size may try them.
   if (size % 4 == 0) {
-    minmax(&root);
+    minmax(&root, rootPlayer);
     if (!reference::difference(&root, expected).empty()) broken("second pass");
     printTree(root);
     if (!reference::difference(&root, expected).empty()) broken("dump");
