@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -332,6 +334,32 @@ TEST_F(limitsBinary, AnOpenStandardInputThatFailsIsAReadError) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(1, WEXITSTATUS(status));
   EXPECT_EQ("tarvok: cannot read standard input\n",
+            fileText(directory / "stderr"));
+}
+
+TEST_F(limitsBinary, AFileOnStandardInputReadToItsEndHoldsNoTree) {
+  // Standard input a regular file whose offset already stands at its end,
+  // as after another program read it: nothing is left to map or read.
+  const std::filesystem::path tree = directory / "tree.txt";
+  std::ofstream(tree) << "((3,5),(2,9))\n";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = open(tree.c_str(), O_RDONLY);
+    lseek(fd, 0, SEEK_END);
+    dup2(fd, 0);
+    const int sink = open("/dev/null", O_WRONLY);
+    dup2(sink, 1);
+    const int err = open((directory / "stderr").c_str(),
+                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, 2);
+    execl(TARVOK_BINARY, TARVOK_BINARY, "-", static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(1, WEXITSTATUS(status));
+  EXPECT_EQ("tarvok: no tree given on standard input\n",
             fileText(directory / "stderr"));
 }
 
