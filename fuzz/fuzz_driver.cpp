@@ -4,8 +4,9 @@
 // or after them. Each run must end with status 0 or 1, a message exactly
 // on failure and nothing on standard output after one (but the prompt);
 // it must succeed exactly where the plain reader of
-// tests/reference_model.h reads the text (strict reading may refuse more),
-// and what it writes must carry the value that reader finds.
+// tests/reference_model.h reads the text (read strictly, exactly where
+// findStrictProblem finds it plain), and what it writes must carry the
+// value that reader finds.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -15,6 +16,7 @@
 
 #include "fuzz_common.h"
 #include "reference_model.h"
+#include "strict.h"
 #include "tarvok.h"
 
 using fuzzCommon::broken;
@@ -140,8 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const result picked = runWith(args, text);
   require(picked.status == 0 || picked.out.empty(), "output after a failure");
   if (options.front() != "--lenient") {
-    require(picked.status == 1 || !want.empty(),
-            "strict reading accepted what the reader rejects");
+    // Read strictly: a result exactly for a plain text, which the reader
+    // reads too.
+    const bool plain = !findStrictProblem(text, true).has_value();
+    require((picked.status == 0) == plain,
+            "succeeded or failed other than strict reading says");
+    require(!plain || !want.empty(), "a plain text the plain reader rejects");
   } else {
     require((picked.status == 0) == !want.empty(),
             "succeeded or failed other than the plain reader");
