@@ -1,15 +1,18 @@
 // libFuzzer target: the reader alone. Any bytes, their first dropped as the
-// driver drops it, are read by makeTree and by the plain byte-at-a-time
-// reader of tests/reference_model.h; both must accept or reject alike, and
-// an accepted text must give the same tree, with every link, level and
-// minimax value right, the root maximizing or minimizing. A second
-// evaluation and a dump change nothing.
+// driver drops it, are read by makeTree and by a plain byte-at-a-time
+// reader here, which lists the positions in text order in one array; both
+// must accept or reject alike, and an accepted text must give the same
+// tree, with every link, level and minimax value right, the root
+// maximizing or minimizing. On a quarter of the inputs, the plain reader
+// of tests/reference_model.h agrees too, and a second evaluation and a
+// dump change nothing.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_common.h"
 #include "levels.h"
@@ -22,19 +25,112 @@ using fuzzCommon::require;
 
 namespace {
 
-// Whether `actual` matches `expected` in levels, values and children, and
-// each child links back to its parent.
-bool sameTree(node* actual, const reference::position& expected) {
-  if (actual->getLevel() != expected.level ||
-      actual->getValue() != expected.value ||
-      actual->getChildCount() != expected.children.size()) {
+// One position as the plain reading lists it, in text order: a group where
+// its "(" stands, a leaf where its "," or ")" completes it.
+struct listed {
+  int level;
+  int value;
+  std::size_t children;
+};
+
+enum class outcome { ok, outOfRange, tooDeep };
+
+// Reads `text` as the driver does (its first byte dropped, the rest the
+// root's group), byte by byte: digits make a leaf, completed by the next ","
+// or ")"; a "-" before that makes it negative; "(" opens a group, ")"
+// closes one; every other byte is skipped; the text's end closes every
+// group and drops pending digits. Each group folds its children's values
+// as they complete, so the values come out evaluated.
+outcome readPlainly(std::string_view text, bool minimizingRoot,
+                    std::vector<listed>& positions) {
+  positions.clear();
+  positions.reserve(text.size() + 1);
+  struct open {
+    std::size_t at;  // its entry in `positions`
+    std::string digits;
+    bool negative = false;
+  };
+  std::vector<open> groups;
+  auto maximizes = [minimizingRoot](int level) {
+    return (level % 2 == 0) != minimizingRoot;
+  };
+  auto fold = [&](std::size_t into, int value) {
+    listed& group = positions[into];
+    ++group.children;
+    if (maximizes(group.level) ? value > group.value : value < group.value) {
+      group.value = value;
+    }
+  };
+  // Completes the pending leaf of the innermost group; false when out of
+  // range.
+  auto complete = [&]() {
+    open& g = groups.back();
+    if (g.digits.empty()) return true;
+    const std::size_t nonZero = g.digits.find_first_not_of('0');
+    const std::string digits =
+        nonZero == std::string::npos ? "0" : g.digits.substr(nonZero);
+    if (digits.size() > 10 || (digits.size() == 10 && digits > "2147483647")) {
+      return false;
+    }
+    const int magnitude = std::stoi(digits);
+    const int value = g.negative ? -magnitude : magnitude;
+    positions.push_back({positions[g.at].level + 1, value, 0});
+    fold(g.at, value);
+    g.digits.clear();
+    g.negative = false;
+    return true;
+  };
+  positions.push_back({0, maximizes(0) ? INT_MIN : INT_MAX, 0});
+  groups.push_back({0, {}, false});
+  for (std::size_t i = 1; i < text.size() && !groups.empty(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      groups.back().digits += c;
+    } else if (c == '-') {
+      groups.back().negative = true;
+    } else if (c == ',') {
+      if (!complete()) return outcome::outOfRange;
+    } else if (c == ')') {
+      if (!complete()) return outcome::outOfRange;
+      const std::size_t closed = groups.back().at;
+      groups.pop_back();
+      if (!groups.empty()) fold(groups.back().at, positions[closed].value);
+    } else if (c == '(') {
+      if (groups.size() == static_cast<std::size_t>(maxDepth)) {
+        return outcome::tooDeep;
+      }
+      const int level = positions[groups.back().at].level + 1;
+      groups.push_back({positions.size(), {}, false});
+      positions.push_back({level, maximizes(level) ? INT_MIN : INT_MAX, 0});
+    }
+  }
+  // The end closes what is open, innermost first, pending digits dropped.
+  while (groups.size() > 1) {
+    const std::size_t closed = groups.back().at;
+    groups.pop_back();
+    fold(groups.back().at, positions[closed].value);
+  }
+  return outcome::ok;
+}
+
+// Whether the tree at `actual` lists as `expected` from `next` on, in text
+// order: the same levels, values and numbers of children, each child
+// linking back to its parent. Leaves `next` past the subtree.
+bool sameAsListed(node* actual, const std::vector<listed>& expected,
+                  std::size_t& next) {
+  if (next == expected.size()) return false;
+  const listed& want = expected[next++];
+  if (actual->getLevel() != want.level || actual->getValue() != want.value ||
+      actual->getChildCount() != want.children) {
     return false;
   }
-  if (expected.children.empty()) return true;
+  if (want.children == 0) return true;
   node* child = actual->getChildAt(0);
-  for (const reference::position& want : expected.children) {
-    if (child->getParent() != actual || !sameTree(child, want)) return false;
-    ++child;  // the children stand one after another
+  for (std::size_t i = 0; i < want.children; ++i, ++child) {
+    // The children stand one after another.
+    if (child->getParent() != actual || !sameAsListed(child, expected, next)) {
+      return false;
+    }
   }
   return true;
 }
@@ -54,45 +150,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // The root maximizes or, for every other size in fours, minimizes.
   const player rootPlayer = size / 4 % 2 == 0 ? player::max : player::min;
   const bool minimizing = rootPlayer == player::min;
-  reference::position expected;
-  const reference::outcome want =
-      reference::parse(text, expected, true, minimizing);
+  static std::vector<listed> expected;
+  const outcome want = readPlainly(text, minimizing, expected);
   node root;
   root.setValue(minimizing ? INT_MAX : INT_MIN);
   try {
     root = makeTree(text.substr(1), root, 1, rootPlayer).first;
   } catch (const nestingTooDeep&) {
-    // Found before any leaf out of range, which the plain reader may meet
+    // Found before any leaf out of range, which the plain reading may meet
     // first.
-    require(want != reference::outcome::ok,
-            "too deep, but the plain reader read it");
+    require(want != outcome::ok, "too deep, but the plain reading read it");
     return 0;
   } catch (const std::out_of_range&) {
-    require(want == reference::outcome::outOfRange,
-            "out of range only for the reader");
+    require(want == outcome::outOfRange, "out of range only for the reader");
     return 0;
   }
-  require(want == reference::outcome::ok, "read, but the plain reader failed");
+  require(want == outcome::ok, "read, but the plain reading failed");
 
   // As the driver does: the reader links all but the root's own children.
-  // The plain reader's tree is evaluated too, so that one walk checks the
-  // shape, the levels, the values and the links.
   linkChildren(&root);
   minmax(&root, rootPlayer);
-  if (!sameTree(&root, expected)) {
-    broken("differs from the plain reader at " +
-           reference::difference(&root, expected) + ", or a parent link");
+  std::size_t next = 0;
+  if (!sameAsListed(&root, expected, next) || next != expected.size()) {
+    broken("differs from the plain reading, or a parent link");
   }
 
-  // A second pass changes nothing, and nor does a dump. The dump copies the
-  // whole tree, and the two cost as much as all the rest: a quarter of the
-  // inputs take them, picked by their size, so that a mutation that changes
-  // the size may try them.
+  // A quarter of the inputs, picked by their size so that a mutation that
+  // changes the size may try them: the reference model's own reading, a
+  // second evaluation and the dump, which copies the whole tree.
   if (size % 4 == 0) {
+    reference::position model;
+    if (reference::parse(text, model, true, minimizing) !=
+        reference::outcome::ok) {
+      broken("the reference model rejects what both readers read");
+    }
+    const std::string where = reference::difference(&root, model);
+    if (!where.empty()) broken("differs from the reference model at " + where);
     minmax(&root, rootPlayer);
-    if (!reference::difference(&root, expected).empty()) broken("second pass");
+    if (!reference::difference(&root, model).empty()) broken("second pass");
     printTree(root);
-    if (!reference::difference(&root, expected).empty()) broken("dump");
+    if (!reference::difference(&root, model).empty()) broken("dump");
   }
   return 0;
 }
