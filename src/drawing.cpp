@@ -58,8 +58,9 @@ class drawer {
         names_(names) {}
 
   void enter(const searchStep& step) {
-    // Every visited position takes its name and label, drawn or not.
-    const std::uint64_t name = names_ ? names_->take(step.depth) : 0;
+    // Every visited position with children takes its label, drawn or not.
+    // Names are counted a level at a time, so the levels not drawn need
+    // none.
     const searchLabel* label = labels_ && step.children != 0
                                    ? &(*labels_)[nextLabel_++]
                                    : nullptr;
@@ -67,6 +68,7 @@ class drawer {
       ++hidden_;
       return;
     }
+    const std::uint64_t name = names_ ? names_->take(step.depth) : 0;
     node& position = *step.position;
     char* at = out_.reserve(lineRoom);
     at = indent(at, step.depth, step.last);
@@ -89,12 +91,12 @@ class drawer {
 
   void skip(const searchStep& step) {
     const std::uint64_t positions = measureTree(*step.position).positions;
-    const std::uint64_t name = names_ ? names_->next(step.depth) : 0;
-    if (names_) names_->pass(*step.position, step.depth);
     if (step.depth > limit_) {
       hidden_ += positions;
       return;
     }
+    const std::uint64_t name = names_ ? names_->next(step.depth) : 0;
+    if (names_) names_->pass(*step.position, step.depth);
     char* at = out_.reserve(lineRoom);
     at = indent(at, step.depth, step.last);
     if (names_) at = putText(putName(at, name), " ");

@@ -72,14 +72,16 @@ class grapher {
         names_(names) {}
 
   void enter(const searchStep& step) {
-    // Every visited position takes its name and label, drawn or not.
-    if (names_) name_ = names_->take(step.depth);
+    // Every visited position with children takes its label, drawn or not.
+    // Names are counted a level at a time, so the levels not drawn need
+    // none.
     label_ = labels_ && step.children != 0 ? &(*labels_)[nextLabel_++]
                                            : nullptr;
     if (step.depth > limit_) {
       ++hidden_;
       return;
     }
+    if (names_) name_ = names_->take(step.depth);
     const auto level = static_cast<std::size_t>(step.depth);
     if (level >= idAt_.size()) idAt_.resize(level + 1);
     // The statements name next_ itself: a copy read just after it is
@@ -93,7 +95,6 @@ class grapher {
 
   void skip(const searchStep& step) {
     if (step.depth > limit_) {
-      if (names_) names_->pass(*step.position, step.depth);
       hidden_ += measureTree(*step.position).positions;
       return;
     }
@@ -127,7 +128,6 @@ class grapher {
     next_.advance();
     if (step.position->getChildCount() == 0) return;
     if (step.depth == limit_) {
-      passChildren(*step.position, step.depth);
       rest(id, measureTree(*step.position).positions - 1, step.onLine, true);
       return;
     }
@@ -150,20 +150,10 @@ class grapher {
       next_.advance();
       if (child->getChildCount() == 0) continue;
       if (depth == limit_) {
-        passChildren(*child, depth);
         rest(childId, measureTree(*child).positions - 1, onLine, true);
         continue;
       }
       open_.push_back({child, 0, childId, onLine, false});
-    }
-  }
-
-  // Counts the positions below `position`, `depth` levels down, as named
-  // without drawing them.
-  void passChildren(node& position, int depth) {
-    if (names_ == nullptr) return;
-    for (std::size_t i = 0; i < position.getChildCount(); ++i) {
-      names_->pass(*position.getChildAt(static_cast<int>(i)), depth + 1);
     }
   }
 
