@@ -479,9 +479,10 @@ void checkGraph(node& root, const std::vector<event>& events, int limit,
   }
 }
 
-// Calls `broken(what)` for each property that fails. The traces of a tree
-// more than `wholeHeight` levels high are checked to depth limits only:
-// each line holds a path, so a whole trace grows with depth times events.
+// Calls `broken(what)` for each property that fails. The traces and
+// pictures of a tree more than `wholeHeight` levels high are checked to
+// two levels only: each trace line holds a path, so a whole trace grows
+// with depth times events.
 template <class Broken>
 void check(node& root, Broken broken, int wholeHeight = 64) {
   recorder record;
@@ -583,8 +584,10 @@ void check(node& root, Broken broken, int wholeHeight = 64) {
       broken("report's named pruned paths");
     }
   }
-  std::vector<int> limits{0, 1, 2, 3};
-  if (height <= wholeHeight) limits.push_back(-1);
+  // Each limit takes some twenty searches: a tall tree, whose searches are
+  // slow, is checked to one.
+  std::vector<int> limits{2};
+  if (height <= wholeHeight) limits = {0, 1, 2, 3, -1};
   for (const int limit : limits) {
     const int depth = limit < 0 ? INT_MAX : limit;
     for (const bool ascii : {false, true}) {
@@ -601,7 +604,6 @@ void check(node& root, Broken broken, int wholeHeight = 64) {
         }
       }
     }
-    if (height > wholeHeight && limit < 0) continue;
     for (const pictureLabels labels :
          {pictureLabels{true, false}, pictureLabels{false, true},
           pictureLabels{true, true}}) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -64,6 +66,51 @@ TEST(trace, WritesTheExampleEventByEvent) {
   EXPECT_EQ(23, count);
 }
 
+
+std::string fileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The text between the line `after` and the next line `end`, or "" if
+// there is none.
+std::string blockAfter(const std::string& text, const std::string& after,
+                       const std::string& end) {
+  const std::size_t from = text.find(after);
+  if (from == std::string::npos) return "";
+  const std::size_t start = from + after.size();
+  const std::size_t stop = text.find(end, start);
+  return stop == std::string::npos ? "" : text.substr(start, stop - start);
+}
+
+// The manual page's text as it reads: its escapes for "-", "'", "≤", "≥".
+std::string unescaped(std::string text) {
+  const std::pair<std::string, std::string> escapes[] = {
+      {"\\-", "-"}, {"\\(aq", "'"}, {"\\[u2264]", "≤"}, {"\\[u2265]", "≥"}};
+  for (const auto& [from, to] : escapes) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos;
+         at += to.size()) {
+      text.replace(at, from.size(), to);
+    }
+  }
+  return text;
+}
+
+// The README and the manual page show the example's trace as tarvok
+// writes it.
+TEST(trace, IsDocumentedAsWritten) {
+  const std::string readme = fileText(TARVOK_DOC_DIR "/../README.md");
+  const std::string page = unescaped(fileText(TARVOK_DOC_DIR "/tarvok.1"));
+  const std::string command =
+      "$ echo '((3,12,8),(2,4,6),(14,5,2))' | tarvok --trace -\n";
+  EXPECT_EQ(exampleTrace, blockAfter(readme, command, "```"));
+  EXPECT_EQ(exampleTrace, blockAfter(page, command, ".EE"));
+  std::string move2;
+  const std::vector<std::string> lines = traceCheck::linesOf(exampleJsonTrace);
+  for (std::size_t i = 9; i < 14; ++i) move2 += lines[i] + "\n";
+  EXPECT_EQ(move2, blockAfter(readme, "The lines of move 2 of the example:\n\n```\n", "```"));
+  EXPECT_EQ(move2, blockAfter(page, "tarvok --trace --json - | sed -n 10,14p\n", ".EE"));
+}
 
 // Traces worked out by hand, window by window.
 TEST(trace, FollowsTheWindowAsWorkedOutByHand) {
