@@ -540,7 +540,7 @@ void check(node& root, Broken broken, int wholeHeight = 64) {
         openIndex.pop_back();
       }
     }
-    const std::vector<searchLabel> known = searchLabelsOf(root);
+    const std::vector<searchLabel> known = searchLabelsOf(root, -1);
     if (known.size() != leaves.size()) {
       broken("label count");
     } else {

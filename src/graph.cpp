@@ -61,6 +61,7 @@ struct identifier {
 
 // A searchTree visitor that writes the node and the edge of each drawn
 // position, walking itself through the subtrees the search skips.
+template <bool labelled>
 class grapher {
  public:
   // `labels` and `names` may be null: no search labels, no names.
@@ -72,16 +73,20 @@ class grapher {
         names_(names) {}
 
   void enter(const searchStep& step) {
-    // Every visited position with children takes its label, drawn or not.
-    // Names are counted a level at a time, so the levels not drawn need
-    // none.
-    label_ = labels_ && step.children != 0 ? &(*labels_)[nextLabel_++]
-                                           : nullptr;
+    // Labels and names are for the positions drawn: the labels were taken
+    // to the same depth, and names are counted a level at a time.
+    if constexpr (labelled) {
+      label_ = labels_ && step.children != 0 && step.depth <= limit_
+                   ? &(*labels_)[nextLabel_++]
+                   : nullptr;
+    }
     if (step.depth > limit_) {
       ++hidden_;
       return;
     }
-    if (names_) name_ = names_->take(step.depth);
+    if constexpr (labelled) {
+      if (names_) name_ = names_->take(step.depth);
+    }
     const auto level = static_cast<std::size_t>(step.depth);
     if (level >= idAt_.size()) idAt_.resize(level + 1);
     // The statements name next_ itself: a copy read just after it is
@@ -120,8 +125,10 @@ class grapher {
   // Draws the subtree the search skips at `step`, to the depth limit.
   void prunedSubtree(const searchStep& step) {
     const identifier id = next_;
-    label_ = nullptr;
-    if (names_) name_ = names_->take(step.depth);
+    if constexpr (labelled) {
+      label_ = nullptr;
+      if (names_) name_ = names_->take(step.depth);
+    }
     drawPosition(next_, *step.position,
                  &idAt_[static_cast<std::size_t>(step.depth) - 1], step.onLine,
                  true);
@@ -144,7 +151,9 @@ class grapher {
                           child->getValue() == top.position->getValue();
       if (onLine) top.lineTaken = true;
       const int depth = step.depth + static_cast<int>(open_.size());
-      if (names_) name_ = names_->take(depth);
+      if constexpr (labelled) {
+        if (names_) name_ = names_->take(depth);
+      }
       drawPosition(next_, *child, &top.id, onLine, true);
       const identifier childId = next_;
       next_.advance();
@@ -190,15 +199,19 @@ class grapher {
     } else {
       at = putText(at, " [shape=invtriangle, label=\"");
     }
-    const bool valueShown = !(pruned && labels_);
-    if (names_) {
-      at = putName(at, name_);
-      if (valueShown) at = putText(at, ": ");
-    }
-    if (label_ != nullptr) {
-      at = putBounded(at, label_->value, label_->bound, unicodeSigns);
-      at = putWindow(putText(at, "\\n"), label_->window);
-    } else if (valueShown) {
+    if constexpr (labelled) {
+      const bool valueShown = !(pruned && labels_);
+      if (names_) {
+        at = putName(at, name_);
+        if (valueShown) at = putText(at, ": ");
+      }
+      if (label_ != nullptr) {
+        at = putBounded(at, label_->value, label_->bound, unicodeSigns);
+        at = putWindow(putText(at, "\\n"), label_->window);
+      } else if (valueShown) {
+        at = putDecimal(at, drawn.getValue());
+      }
+    } else {
       at = putDecimal(at, drawn.getValue());
     }
     at = pruned ? putText(at, "\", color=grey, fontcolor=grey];\n")
@@ -242,15 +255,18 @@ class grapher {
 }  // namespace
 
 void writeDot(node& root, std::ostream& out, int depth, pictureLabels labels) {
-  std::vector<searchLabel> known;
-  if (labels.search) known = searchLabelsOf(root);
-  std::optional<breadthFirstNumbers> names;
-  if (labels.names) names.emplace(root);
   blockWriter writer(out);
   writer << "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n";
-  {
-    grapher graph(writer, depth, labels.search ? &known : nullptr,
-                  names ? &*names : nullptr);
+  if (!labels.search && !labels.names) {
+    grapher<false> graph(writer, depth, nullptr, nullptr);
+    searchTree(root, graph);
+  } else {
+    std::vector<searchLabel> known;
+    if (labels.search) known = searchLabelsOf(root, depth);
+    std::optional<breadthFirstNumbers> names;
+    if (labels.names) names.emplace(root);
+    grapher<true> graph(writer, depth, labels.search ? &known : nullptr,
+                        names ? &*names : nullptr);
     searchTree(root, graph);
   }
   writer << "}\n";

@@ -31,11 +31,12 @@ struct searchLabel {
 // searchLabelsOf()
 //
 // The label of every position with children that searchTree visits in the
-// tree at `root`, in the order it enters them, which is text order. A
-// picture drawn by searchTree meets those positions in the same order, and
-// takes the labels one by one. Linear in the positions visited; memory is
-// 16 bytes for each visited position with children.
-std::vector<searchLabel> searchLabelsOf(node& root);
+// tree at `root`, at most `depth` levels below it (a negative `depth`, all
+// levels), in the order it enters them, which is text order. A picture
+// drawn by searchTree to `depth` levels meets the positions it draws in
+// the same order, and takes the labels one by one. Linear in the positions
+// visited; memory is 16 bytes for each position labelled.
+std::vector<searchLabel> searchLabelsOf(node& root, int depth);
 
 // How "at most" and "at least" are written: "≤ " and "≥ ", or "<= " and
 // ">= " in ASCII.
