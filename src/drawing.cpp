@@ -52,7 +52,7 @@ class drawer {
  public:
   // `labels` and `names` may be null: no search labels, no names.
   drawer(blockWriter& out, int depth, bool ascii,
-         const std::vector<searchLabel>* labels, breadthFirstNumbers* names)
+         searchLabels* labels, breadthFirstNumbers* names)
       : out_(out),
         limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
         pieces_(ascii ? asciiStrokes : boxStrokes),
@@ -60,14 +60,17 @@ class drawer {
         labels_(labels),
         names_(names) {}
 
-  // Inlined into the search, as the plain drawer is by itself.
+  // Inlined into the search, as the plain drawer once was by itself.
   [[gnu::always_inline]] void enter(const searchStep& step) {
     // Labels and names are for the positions drawn: the labels were taken
     // to the same depth, and names are counted a level at a time.
-    const searchLabel* label = nullptr;
+    searchLabel label;
+    bool hasLabel = false;
     if constexpr (labelled) {
       if (labels_ && step.children != 0 && step.depth <= limit_) {
-        label = &(*labels_)[nextLabel_++];
+        label = labels_->front();
+        labels_->pop_front();
+        hasLabel = true;
       }
     }
     if (step.depth > limit_) {
@@ -86,9 +89,9 @@ class drawer {
       at = putText(at, position.getLevel() % 2 == 0 ? "max " : "min ");
       openLevel(step.depth, step.last);
     }
-    if (labelled && label != nullptr) {
-      at = putBounded(at, label->value, label->bound, signs_);
-      at = putWindow(putText(at, " "), label->window);
+    if (labelled && hasLabel) {
+      at = putBounded(at, label.value, label.bound, signs_);
+      at = putWindow(putText(at, " "), label.window);
     } else {
       at = putDecimal(at, position.getValue());
     }
@@ -174,8 +177,7 @@ class drawer {
   const int limit_;
   const strokeSet pieces_;
   const boundSigns signs_;
-  const std::vector<searchLabel>* labels_;
-  std::size_t nextLabel_ = 0;  // the label of the next position with children
+  searchLabels* labels_;  // those of the positions still to draw
   breadthFirstNumbers* names_;
   // The strokes under the open positions, one a level from level 1 on;
   // the one for level i starts at start_[i].
@@ -195,7 +197,7 @@ void drawTree(node& root, std::ostream& out, int depth, bool ascii,
     searchTree(root, lines);
     return;
   }
-  std::vector<searchLabel> known;
+  searchLabels known;
   if (labels.search) known = searchLabelsOf(root, depth);
   std::optional<breadthFirstNumbers> names;
   if (labels.names) names.emplace(root);

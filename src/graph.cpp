@@ -65,20 +65,23 @@ template <bool labelled>
 class grapher {
  public:
   // `labels` and `names` may be null: no search labels, no names.
-  grapher(blockWriter& out, int depth, const std::vector<searchLabel>* labels,
+  grapher(blockWriter& out, int depth, searchLabels* labels,
           breadthFirstNumbers* names)
       : out_(out),
         limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
         labels_(labels),
         names_(names) {}
 
-  void enter(const searchStep& step) {
+  // Inlined into the search, as the plain grapher once was by itself.
+  [[gnu::always_inline]] void enter(const searchStep& step) {
     // Labels and names are for the positions drawn: the labels were taken
     // to the same depth, and names are counted a level at a time.
     if constexpr (labelled) {
-      label_ = labels_ && step.children != 0 && step.depth <= limit_
-                   ? &(*labels_)[nextLabel_++]
-                   : nullptr;
+      hasLabel_ = labels_ && step.children != 0 && step.depth <= limit_;
+      if (hasLabel_) {
+        label_ = labels_->front();
+        labels_->pop_front();
+      }
     }
     if (step.depth > limit_) {
       ++hidden_;
@@ -126,7 +129,7 @@ class grapher {
   void prunedSubtree(const searchStep& step) {
     const identifier id = next_;
     if constexpr (labelled) {
-      label_ = nullptr;
+      hasLabel_ = false;
       if (names_) name_ = names_->take(step.depth);
     }
     drawPosition(next_, *step.position,
@@ -186,7 +189,7 @@ class grapher {
 
   // The node of a drawn position and the edge into it from `parent`, if
   // it has one. Labelled with name_ when there are names, and with label_
-  // in place of the value when it is not null.
+  // in place of the value when hasLabel_.
   void drawPosition(const identifier& id, node& drawn, const identifier* parent,
                     bool onLine, bool pruned) {
     char* at = out_.reserve(2 * statementRoom);
@@ -205,9 +208,9 @@ class grapher {
         at = putName(at, name_);
         if (valueShown) at = putText(at, ": ");
       }
-      if (label_ != nullptr) {
-        at = putBounded(at, label_->value, label_->bound, unicodeSigns);
-        at = putWindow(putText(at, "\\n"), label_->window);
+      if (hasLabel_) {
+        at = putBounded(at, label_.value, label_.bound, unicodeSigns);
+        at = putWindow(putText(at, "\\n"), label_.window);
       } else if (valueShown) {
         at = putDecimal(at, drawn.getValue());
       }
@@ -237,13 +240,13 @@ class grapher {
   // count, the longest attributes and label, and what identifier::put and
   // putDecimal write past their ends. A node and its edge reserve twice
   // this.
-  static constexpr std::size_t statementRoom = 192;
+  static constexpr std::size_t statementRoom = labelled ? 192 : 160;
 
   blockWriter& out_;
   const int limit_;
-  const std::vector<searchLabel>* labels_;
-  std::size_t nextLabel_ = 0;  // the label of the next position with children
-  const searchLabel* label_ = nullptr;  // the position being drawn's
+  searchLabels* labels_;  // those of the positions still to draw
+  searchLabel label_;     // the position being drawn's, if hasLabel_
+  bool hasLabel_ = false;
   breadthFirstNumbers* names_;
   std::uint64_t name_ = 0;  // the position being drawn's number
   identifier next_;                 // the next identifier
@@ -261,7 +264,7 @@ void writeDot(node& root, std::ostream& out, int depth, pictureLabels labels) {
     grapher<false> graph(writer, depth, nullptr, nullptr);
     searchTree(root, graph);
   } else {
-    std::vector<searchLabel> known;
+    searchLabels known;
     if (labels.search) known = searchLabelsOf(root, depth);
     std::optional<breadthFirstNumbers> names;
     if (labels.names) names.emplace(root);

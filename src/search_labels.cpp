@@ -9,7 +9,7 @@ namespace {
 struct labelRecorder {
   static constexpr bool followsWindow = true;
   int limit;
-  std::vector<searchLabel> labels;
+  searchLabels labels;
   // The label of the open position on each level.
   std::vector<std::size_t> open = std::vector<std::size_t>(64);
   void enter(const searchStep& step, searchPlayer, searchWindow) {
@@ -30,7 +30,7 @@ struct labelRecorder {
 
 }  // namespace
 
-std::vector<searchLabel> searchLabelsOf(node& root, int depth) {
+searchLabels searchLabelsOf(node& root, int depth) {
   labelRecorder recorder{depth < 0 ? std::numeric_limits<int>::max() : depth,
                          {}};
   searchTree(root, recorder);

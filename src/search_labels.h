@@ -5,6 +5,7 @@
 #define TARVOK_SEARCH_LABELS_H_
 
 #include <cstddef>
+#include <deque>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ struct searchLabel {
   searchBound bound = searchBound::exact;
 };
 
+// Labels in the order a picture takes them, from the front. A deque, so
+// that it grows without moving what it holds and gives back its memory
+// as the picture takes them.
+using searchLabels = std::deque<searchLabel>;
+
 // searchLabelsOf()
 //
 // The label of every position with children that searchTree visits in the
@@ -36,7 +42,7 @@ struct searchLabel {
 // drawn by searchTree to `depth` levels meets the positions it draws in
 // the same order, and takes the labels one by one. Linear in the positions
 // visited; memory is 16 bytes for each position labelled.
-std::vector<searchLabel> searchLabelsOf(node& root, int depth);
+searchLabels searchLabelsOf(node& root, int depth);
 
 // How "at most" and "at least" are written: "≤ " and "≥ ", or "<= " and
 // ">= " in ASCII.
