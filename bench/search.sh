@@ -55,26 +55,32 @@ ratio() { awk -v n="$1" -v m="$2" '{ print $n / $m }' times | median; }
 
 echo "tarvok search outputs, $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m); medians of $runs alternating rounds, $size MB inputs"
 echo
-echo "| shape | --json s | MB out | MB/s | --trace s | MB out | MB/s | --trace --json s | MB out | MB/s | peak MiB (--json / --trace) |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+# Each output's MB/s is its bytes over its whole time; "beyond plain" over
+# the time it takes beyond a plain run's (reading and evaluating).
+echo "| shape | plain s | --json s | MB out | MB/s | --trace s | MB out | MB/s | beyond plain | --trace --json s | MB out | MB/s | beyond plain | peak MiB (--json / --trace) |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 traces=("--json" "--trace" "--trace --json")
 for shape in $shapes; do
   "$bin/tarvok_gen" "$shape" $((size * 1000000)) >tarvok_data.txt 2>/dev/null
   : >times
   for ((i = 0; i < runs; i++)); do
-    line=""
+    line="$(run)"
     # shellcheck disable=SC2086 # each mode's words are split on purpose
     for mode in "${traces[@]}"; do line="$line $(run $mode)"; done
     echo "$line" >>times
   done
-  row="| $shape"
+  plain=$(column 1)
+  row="| $shape | $(printf %.3f "$plain")"
   for ((m = 0; m < ${#traces[@]}; m++)); do
     # shellcheck disable=SC2086
     bytes=$("$bin/tarvok" ${traces[m]} -f | wc -c)
-    t=$(column $((1 + 2 * m)))
+    t=$(column $((3 + 2 * m)))
     row="$row | $(printf %.3f "$t") | $(awk -v b="$bytes" 'BEGIN { printf "%.0f", b / 1e6 }') | $(awk -v b="$bytes" -v t="$t" 'BEGIN { printf "%.0f", b / 1e6 / t }')"
+    if ((m > 0)); then
+      row="$row | $(awk -v b="$bytes" -v t="$t" -v p="$plain" 'BEGIN { printf (t > p ? "%.0f" : "-"), b / 1e6 / (t - p) }')"
+    fi
   done
-  echo "$row | $(awk "BEGIN { printf \"%.0f / %.0f\", $(column 2) / 1024, $(column 4) / 1024 }") |"
+  echo "$row | $(awk "BEGIN { printf \"%.0f / %.0f\", $(column 4) / 1024, $(column 6) / 1024 }") |"
 done
 
 echo
