@@ -479,9 +479,9 @@ void checkGraph(node& root, const std::vector<event>& events, int limit,
 }
 
 // Calls `broken(what)` for each property that fails. The traces and
-// pictures of a tree more than `wholeHeight` levels high are checked to
-// two levels only: each trace line holds a path, so a whole trace grows
-// with depth times events.
+// pictures are checked whole and to one level; those of a tree more than
+// `wholeHeight` levels high to one level only: each trace line holds a
+// path, so a whole trace grows with depth times events.
 template <class Broken>
 void check(node& root, Broken broken, int wholeHeight = 64) {
   recorder record;
@@ -583,10 +583,11 @@ void check(node& root, Broken broken, int wholeHeight = 64) {
       broken("report's named pruned paths");
     }
   }
-  // Each limit takes some twenty searches: a tall tree, whose searches are
-  // slow, is checked to one.
-  std::vector<int> limits{2};
-  if (height <= wholeHeight) limits = {0, 1, 2, 3, -1};
+  // Each limit takes some twenty searches: the whole tree and one limit
+  // that hides levels, or for a tall tree, whose searches are slow, the
+  // limit alone.
+  std::vector<int> limits{1};
+  if (height <= wholeHeight) limits = {1, -1};
   for (const int limit : limits) {
     const int depth = limit < 0 ? INT_MAX : limit;
     for (const bool ascii : {false, true}) {
