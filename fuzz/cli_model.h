@@ -8,6 +8,7 @@
 #define TARVOK_FUZZ_CLI_MODEL_H_
 
 #include <climits>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,8 @@ namespace cliModel {
 // What one argument is.
 struct argument {
   enum class kind {
-    outputOption,  // --json, --explain, --tree[=], --dot[=]
-    flag,          // --ascii, --strict, --lenient
+    outputOption,  // --json, --explain, --tree[=], --dot[=], --trace[=]
+    flag,          // --ascii, --search, --names, --strict, --lenient
     player,        // --root=PLAYER
     other
   };
@@ -44,6 +45,9 @@ inline argument classify(std::string_view arg) {
       {"explain", argument::kind::outputOption, outputFormat::explain, false},
       {"tree", argument::kind::outputOption, outputFormat::drawing, true},
       {"dot", argument::kind::outputOption, outputFormat::graph, true},
+      {"trace", argument::kind::outputOption, outputFormat::trace, true},
+      {"search", argument::kind::flag, outputFormat::value, false},
+      {"names", argument::kind::flag, outputFormat::value, false},
       {"ascii", argument::kind::flag, outputFormat::value, false},
       {"strict", argument::kind::flag, outputFormat::value, false},
       {"lenient", argument::kind::flag, outputFormat::value, false},
@@ -99,6 +103,7 @@ inline commandLine expected(const std::vector<std::string>& args) {
   };
   enum class mode { none, file, other } seen = mode::none;
   bool operandsOnly = false;
+  std::set<outputFormat> outputs;
   std::string_view previous;  // the argument before, if a long option
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -110,6 +115,8 @@ inline commandLine expected(const std::vector<std::string>& args) {
       case argument::kind::flag:
         if (a.hasValue) return error();
         (a.name == "ascii"    ? want.ascii
+         : a.name == "search" ? want.search
+         : a.name == "names"  ? want.names
          : a.name == "strict" ? want.strict
                               : want.lenient) = true;
         continue;
@@ -124,10 +131,17 @@ inline commandLine expected(const std::vector<std::string>& args) {
         continue;
       case argument::kind::outputOption:
         if (a.hasValue && !a.takesDepth) return error();
-        if (want.output != outputFormat::value && want.output != a.output) {
+        // The outputs asked for so far: one, or --json and --trace
+        // together, which make the JSON trace.
+        outputs.insert(a.output);
+        if (outputs.size() == 1) {
+          want.output = a.output;
+        } else if (outputs == std::set<outputFormat>{outputFormat::json,
+                                                     outputFormat::trace}) {
+          want.output = outputFormat::jsonTrace;
+        } else {
           return error();
         }
-        want.output = a.output;
         if (a.takesDepth) {
           want.depth = noDepthLimit;
           if (a.hasValue && !depthOf(a.value, want.depth)) return error();
@@ -173,7 +187,14 @@ inline commandLine expected(const std::vector<std::string>& args) {
     return error();
   }
   if (want.strict && want.lenient) return error();
-  if (want.ascii && want.output != outputFormat::drawing) return error();
+  const outputFormat o = want.output;
+  using out = outputFormat;
+  if (want.ascii && o != out::drawing && o != out::trace) return error();
+  if (want.search && o != out::drawing && o != out::graph) return error();
+  if (want.names && o != out::explain && o != out::drawing &&
+      o != out::graph && o != out::trace) {
+    return error();
+  }
   return want;
 }
 
@@ -187,6 +208,8 @@ inline std::string difference(const commandLine& got, const commandLine& want) {
   if (got.output != want.output) return "output";
   if (got.depth != want.depth) return "depth";
   if (got.ascii != want.ascii) return "--ascii";
+  if (got.search != want.search) return "--search";
+  if (got.names != want.names) return "--names";
   if (got.strict != want.strict) return "--strict";
   if (got.lenient != want.lenient) return "--lenient";
   if (got.root != want.root) return "--root";

@@ -64,7 +64,24 @@ const std::vector<std::vector<std::string>> optionSets = {
     {"--strict", "--json"},
     {"--tree=3"},
     {"--explain"},
+    {"--lenient", "--trace=3"},
+    {"--lenient", "--trace=3", "--json"},
+    {"--lenient", "--explain", "--names"},
+    {"--lenient", "--tree=2", "--search", "--names"},
+    {"--lenient", "--dot=2", "--search", "--names"},
 };
+
+// Whether the written form carries the root's value where writtenValue
+// finds it: not the search's own outputs, checked by the pictures target.
+bool showsValue(const std::vector<std::string>& options) {
+  for (const std::string& option : options) {
+    if (option.compare(0, 7, "--trace") == 0 || option == "--search" ||
+        option == "--names") {
+      return false;
+    }
+  }
+  return true;
+}
 
 // What the written form of `options` says the root's value is, as the plain
 // run prints it ("3\n"); "" where its first bytes are not as they should be.
@@ -152,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     require((picked.status == 0) == !want.empty(),
             "succeeded or failed other than the plain reader");
   }
-  if (picked.status == 0) {
+  if (picked.status == 0 && showsValue(options)) {
     require(writtenValue(options, picked.out) == want,
             "the value written is not the plain reader's");
   }

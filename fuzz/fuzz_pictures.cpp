@@ -3,7 +3,8 @@
 // drawing and the graph, whole or under a depth limit. One picture of each
 // an input, so that the target stays fast: the input's size picks the
 // depth limit (none, 0, 1, 2 or 3) and the drawing's strokes, and a
-// mutation that changes the size tries another.
+// mutation that changes the size tries another. The search's own outputs
+// have a target of their own, fuzz_trace.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -241,7 +241,8 @@ TEST_F(cli, OptionsAndOperands) {
        {{"--ascii", "-f"}, {}, example},
        2,
        "",
-       usageError("--ascii goes with --tree")},
+       usageError(
+           "--ascii goes with --tree, and with --trace without --json")},
       // What came first still wins for the help and the version.
       {__LINE__,
        {{"--json", "--version"}, {}, {}},
@@ -600,7 +601,7 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
     EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
     ++options;
   }
-  EXPECT_EQ(9, options);
+  EXPECT_EQ(12, options);
 }
 
 // Typed from a file on standard input, the rest of the line is looked at
