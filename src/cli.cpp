@@ -39,15 +39,33 @@ constexpr longOption longOptions[] = {
     {"explain", outputFormat::explain, false, nullptr},
     {"tree", outputFormat::drawing, true, nullptr},
     {"dot", outputFormat::graph, true, nullptr},
+    {"trace", outputFormat::trace, true, nullptr},
     {"ascii", outputFormat::value, false, &commandLine::ascii},
+    {"search", outputFormat::value, false, &commandLine::search},
+    {"names", outputFormat::value, false, &commandLine::names},
     {"strict", outputFormat::value, false, &commandLine::strict},
 };
 
 std::string_view optionName(outputFormat output) {
+  if (output == outputFormat::jsonTrace) output = outputFormat::trace;
   for (const longOption& option : longOptions) {
     if (option.flag == nullptr && option.output == output) return option.name;
   }
   return {};
+}
+
+// The output of `given` after `have`: `given` alone, the JSON trace for
+// --trace with --json in either order, or outputFormat::value when the
+// two exclude each other.
+outputFormat combined(outputFormat have, outputFormat given) {
+  using out = outputFormat;
+  if (have == out::value || have == given) return given;
+  const bool trace = have == out::trace || have == out::jsonTrace;
+  const bool json = have == out::json || have == out::jsonTrace;
+  if ((trace && given == out::json) || (json && given == out::trace)) {
+    return out::jsonTrace;
+  }
+  return out::value;
 }
 
 // The long option that `arg` names, with or without "=VALUE"; null if none.
@@ -101,12 +119,13 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
         line.*(option->flag) = true;
         continue;
       }
-      if (line.output != outputFormat::value && line.output != option->output) {
+      const outputFormat output = combined(line.output, option->output);
+      if (output == outputFormat::value) {
         return usageError(line, "--" + std::string(optionName(line.output)) +
                                     " and --" + std::string(option->name) +
                                     " exclude each other: give one of them");
       }
-      line.output = option->output;
+      line.output = output;
       if (!option->takesDepth && hasValue) {
         return usageError(line, "option '--" + std::string(option->name) +
                                     "' takes no value");
@@ -148,8 +167,20 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
       return usageError(line, "unknown argument " + quoted(arg));
     }
   }
-  if (line.ascii && line.output != outputFormat::drawing) {
-    return usageError(line, "--ascii goes with --tree");
+  const outputFormat out = line.output;
+  if (line.ascii && out != outputFormat::drawing && out != outputFormat::trace) {
+    return usageError(
+        line, "--ascii goes with --tree, and with --trace without --json");
+  }
+  if (line.search && out != outputFormat::drawing && out != outputFormat::graph) {
+    return usageError(line, "--search goes with --tree and --dot");
+  }
+  if (line.names && out != outputFormat::explain &&
+      out != outputFormat::drawing && out != outputFormat::graph &&
+      out != outputFormat::trace) {
+    return usageError(line,
+                      "--names goes with --explain, --tree, --dot, and with "
+                      "--trace without --json");
   }
   return line;
 }

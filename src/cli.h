@@ -20,7 +20,9 @@ enum class outputFormat {
   json,     // --json
   explain,  // --explain
   drawing,  // --tree[=DEPTH]
-  graph     // --dot[=DEPTH]
+  graph,    // --dot[=DEPTH]
+  trace,    // --trace[=DEPTH]
+  jsonTrace  // --trace[=DEPTH] with --json
 };
 
 // A depth limit that limits nothing.
@@ -37,8 +39,10 @@ struct commandLine {
   inputSource input = inputSource::prompt;
   std::string path;  // for namedFile
   outputFormat output = outputFormat::value;
-  int depth = noDepthLimit;  // --tree=DEPTH, --dot=DEPTH
+  int depth = noDepthLimit;  // --tree=DEPTH, --dot=DEPTH, --trace=DEPTH
   bool ascii = false;        // --ascii
+  bool search = false;       // --search
+  bool names = false;        // --names
   bool strict = false;       // --strict
   bool anyOption = false;    // any long option above was given
   // For usageError: the line to print before the usage, without "tarvok: "
@@ -58,9 +62,13 @@ struct commandLine {
 //     later arguments may only be long options;
 //   - anything else, the empty argument included: a usage error naming it.
 // The long options (--json, --explain, --tree[=DEPTH], --dot[=DEPTH],
-// --ascii, --strict) may stand before or after the mode argument; two
-// different output options, an option given a value it does not take or a
-// bad DEPTH, and --ascii without --tree, are usage errors.
+// --trace[=DEPTH], --ascii, --search, --names, --strict) may stand before
+// or after the mode argument; two different output options (but --trace
+// with --json, which is the JSON trace), an option given a value it does
+// not take or a bad DEPTH are usage errors, and so is a modifier without
+// an output it goes with: --ascii with --tree or the text --trace,
+// --search with --tree or --dot, --names with --explain, --tree, --dot or
+// the text --trace.
 commandLine parseCommandLine(const std::vector<std::string>& args);
 
 // The two-line usage that -h and --help write, and a usage error follows

@@ -18,11 +18,13 @@
 #include "drawing.h"
 #include "graph.h"
 #include "input.h"
+#include "json_trace.h"
 #include "node.h"
 #include "report.h"
 #include "stack.h"
 #include "strict.h"
 #include "tarvok.h"
+#include "trace.h"
 
 namespace {
 
@@ -177,6 +179,12 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       break;
     case outputFormat::graph:
       writeDot(root, out, line.depth);
+      break;
+    case outputFormat::trace:
+      writeTrace(root, out, line.depth, line.ascii, line.names);
+      break;
+    case outputFormat::jsonTrace:
+      writeJsonTrace(root, out, line.depth);
       break;
   }
   if (teardownSkipped) leaveUnfreed(std::move(root));

@@ -235,7 +235,8 @@ TEST_F(cli, OptionsAndOperands) {
        {{"--ascii", "-f"}, {}, example},
        2,
        "",
-       usageError("--ascii goes with --tree")},
+       usageError(
+           "--ascii goes with --tree, and with --trace without --json")},
       // What came first still wins for the help and the version.
       {__LINE__,
        {{"--json", "--version"}, {}, {}},

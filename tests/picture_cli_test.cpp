@@ -177,7 +177,8 @@ TEST_F(pictures, FailLikeEveryOtherModeWithNothingOnStandardOutput) {
       {__LINE__,
        {{"--dot", "--ascii", "-f"}, {}, example},
        2,
-       "tarvok: --ascii goes with --tree\n" + usageText},
+       "tarvok: --ascii goes with --tree, and with --trace without --json\n" +
+           usageText},
       {__LINE__,
        {{"--tree=x", "-f"}, {}, example},
        2,
