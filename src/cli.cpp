@@ -40,6 +40,7 @@ constexpr longOption longOptions[] = {
     {"tree", outputFormat::drawing, true, nullptr},
     {"dot", outputFormat::graph, true, nullptr},
     {"trace", outputFormat::trace, true, nullptr},
+    {"html", outputFormat::page, true, nullptr},
     {"ascii", outputFormat::value, false, &commandLine::ascii},
     {"search", outputFormat::value, false, &commandLine::search},
     {"names", outputFormat::value, false, &commandLine::names},
@@ -177,10 +178,10 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (line.names && out != outputFormat::explain &&
       out != outputFormat::drawing && out != outputFormat::graph &&
-      out != outputFormat::trace) {
+      out != outputFormat::trace && out != outputFormat::page) {
     return usageError(line,
-                      "--names goes with --explain, --tree, --dot, and with "
-                      "--trace without --json");
+                      "--names goes with --explain, --tree, --dot, --html, "
+                      "and with --trace without --json");
   }
   return line;
 }

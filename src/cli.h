@@ -22,7 +22,8 @@ enum class outputFormat {
   drawing,  // --tree[=DEPTH]
   graph,    // --dot[=DEPTH]
   trace,    // --trace[=DEPTH]
-  jsonTrace  // --trace[=DEPTH] with --json
+  jsonTrace,  // --trace[=DEPTH] with --json
+  page        // --html[=DEPTH]
 };
 
 // A depth limit that limits nothing.
@@ -39,7 +40,7 @@ struct commandLine {
   inputSource input = inputSource::prompt;
   std::string path;  // for namedFile
   outputFormat output = outputFormat::value;
-  int depth = noDepthLimit;  // --tree=DEPTH, --dot=DEPTH, --trace=DEPTH
+  int depth = noDepthLimit;  // --tree=, --dot=, --trace=, --html=DEPTH
   bool ascii = false;        // --ascii
   bool search = false;       // --search
   bool names = false;        // --names
@@ -62,13 +63,14 @@ struct commandLine {
 //     later arguments may only be long options;
 //   - anything else, the empty argument included: a usage error naming it.
 // The long options (--json, --explain, --tree[=DEPTH], --dot[=DEPTH],
-// --trace[=DEPTH], --ascii, --search, --names, --strict) may stand before
+// --trace[=DEPTH], --html[=DEPTH], --ascii, --search, --names, --strict)
+// may stand before
 // or after the mode argument; two different output options (but --trace
 // with --json, which is the JSON trace), an option given a value it does
 // not take or a bad DEPTH are usage errors, and so is a modifier without
 // an output it goes with: --ascii with --tree or the text --trace,
-// --search with --tree or --dot, --names with --explain, --tree, --dot or
-// the text --trace.
+// --search with --tree or --dot, --names with --explain, --tree, --dot,
+// --html or the text --trace.
 commandLine parseCommandLine(const std::vector<std::string>& args);
 
 // The two-line usage that -h and --help write, and a usage error follows

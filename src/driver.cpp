@@ -20,6 +20,7 @@
 #include "input.h"
 #include "json_trace.h"
 #include "node.h"
+#include "page.h"
 #include "report.h"
 #include "stack.h"
 #include "strict.h"
@@ -185,6 +186,9 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       break;
     case outputFormat::jsonTrace:
       writeJsonTrace(root, out, line.depth);
+      break;
+    case outputFormat::page:
+      writePage(root, out, line.depth, line.names);
       break;
   }
   if (teardownSkipped) leaveUnfreed(std::move(root));

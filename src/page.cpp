@@ -83,6 +83,10 @@ class pageLog {
       ++leavesVisited_;
       if (step.depth > height_) height_ = step.depth;
     }
+    // Every visited position takes its name, drawn or not, so that the
+    // next one on each level is known at a cut (see names.h).
+    const std::uint64_t name =
+        names_ != nullptr ? names_->take(step.depth) : 0;
     if (step.depth > limit_) {
       ++hidden_;
       return;
@@ -91,8 +95,8 @@ class pageLog {
     if (level >= idAt_.size()) idAt_.resize(2 * level + 2);
     const std::int64_t id = next_;
     idAt_[level] = id;
-    position(*step.position, step.depth,
-             level == 0 ? -1 : idAt_[level - 1], step.onLine);
+    position(*step.position, level == 0 ? -1 : idAt_[level - 1], step.onLine,
+             name);
     char* at = out_.reserve(room);
     at = putText(at, ",[0,");
     at = putDecimal(at, static_cast<std::uint64_t>(id));
@@ -114,6 +118,10 @@ class pageLog {
     at = putDecimal(at, static_cast<std::uint64_t>(cut.firstSkipped));
     at = putText(at, ",");
     at = putDecimal(at, static_cast<std::uint64_t>(step.children));
+    if (names_ != nullptr) {
+      at = putText(at, ",");
+      at = putDecimal(at, names_->next(step.depth + 1));
+    }
     at = putText(at, "]");
     out_.commit(at);
   }
@@ -128,9 +136,10 @@ class pageLog {
     }
     if (step.depth > limit_) {
       hidden_ += below.positions;
-      return;
+    } else {
+      prunedSubtree(step, below.positions);
     }
-    prunedSubtree(step, below.positions);
+    if (names_ != nullptr) names_->pass(*step.position, step.depth);
   }
 
   void leave(const searchStep& step, const searchOutcome& outcome) {
@@ -178,10 +187,15 @@ class pageLog {
 
   // Draws the subtree the search skips at `step`, of `positions`
   // positions, to the depth limit.
+  // With names, a drawn position of it on level L takes the next name
+  // there as counted before the subtree, plus those of the subtree's
+  // positions met on L before it; the subtree is passed whole after.
   void prunedSubtree(const searchStep& step, std::uint64_t positions) {
     const std::int64_t id = next_;
-    position(*step.position, step.depth,
-             idAt_[static_cast<std::size_t>(step.depth) - 1], step.onLine);
+    prunedTop_ = step.depth;
+    firstName_.clear();
+    position(*step.position, idAt_[static_cast<std::size_t>(step.depth) - 1],
+             step.onLine, prunedName(0));
     if (step.position->getChildCount() == 0) return;
     if (step.depth == limit_) {
       box(id, positions - 1, step.onLine);
@@ -201,7 +215,7 @@ class pageLog {
       if (onLine) top.lineTaken = true;
       const std::int64_t childId = next_;
       const int depth = step.depth + static_cast<int>(open_.size());
-      position(*child, depth, top.id, onLine);
+      position(*child, top.id, onLine, prunedName(open_.size()));
       if (child->getChildCount() == 0) continue;
       if (depth == limit_) {
         box(childId, measureTree(*child).positions - 1, onLine);
@@ -211,8 +225,20 @@ class pageLog {
     }
   }
 
-  // The entry of a drawn position, `depth` levels below the root.
-  void position(node& drawn, int depth, std::int64_t parent, bool onLine) {
+  // The name number of the next position drawn `below` levels under the
+  // root of the pruned subtree being drawn.
+  std::uint64_t prunedName(std::size_t below) {
+    if (names_ == nullptr) return 0;
+    if (below >= firstName_.size()) firstName_.resize(below + 1, unset);
+    if (firstName_[below] == unset) {
+      firstName_[below] = names_->next(prunedTop_ + static_cast<int>(below));
+    }
+    return firstName_[below]++;
+  }
+
+  // The entry of a drawn position, named `name` with names.
+  void position(node& drawn, std::int64_t parent, bool onLine,
+                std::uint64_t name) {
     const bool leaf = drawn.getChildCount() == 0;
     const int kind = (leaf ? 2 : drawn.getLevel() % 2 == 0 ? 0 : 1) +
                      (onLine ? onLineKind : 0);
@@ -225,7 +251,7 @@ class pageLog {
     at = putDecimal(at, leaf ? drawn.getValue() : 0);
     if (names_ != nullptr) {
       at = putText(at, ",\"");
-      at = putName(at, names_->take(depth));
+      at = putName(at, name);
       at = putText(at, "\"");
     }
     at = putText(at, "]");
@@ -265,6 +291,11 @@ class pageLog {
   std::int64_t next_ = 0;            // the next drawn position's number
   std::vector<std::int64_t> idAt_;   // the open visited positions', a level
   std::vector<openPosition> open_;   // the skipped subtree being drawn
+  // With names, the next name on each level of that subtree, from its top
+  // level down; unset until a position there is drawn.
+  static constexpr std::uint64_t unset = ~std::uint64_t{0};
+  std::vector<std::uint64_t> firstName_;
+  int prunedTop_ = 0;
   std::uint64_t hidden_ = 0;  // below the last drawn level, under its open one
   std::uint64_t visited_ = 0, leavesVisited_ = 0, pruned_ = 0;
   std::uint64_t skippedPositions_ = 0, skippedLeaves_ = 0;

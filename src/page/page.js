@@ -45,8 +45,9 @@
   const boxOf = new Int32Array(count).fill(-1);
   for (let i = 0; i < count; ++i) if (kind[i] === 3) boxOf[parent[i]] = i;
 
-  // --- Paths and the trace's lines. -------------------------------------
+  // --- Paths and the trace's lines, as tarvok --trace writes them. -----
   const pathCache = new Map();
+  // The moves from the root to `id`, joined by "."; "" for the root.
   function path(id) {
     let text = pathCache.get(id);
     if (text !== undefined) return text;
@@ -58,8 +59,18 @@
     }
     moves.reverse();
     const before = at > 0 ? pathCache.get(at) : "";
-    text = before + (before && moves.length ? ", " : "") + moves.join(", ");
+    text = before + (before && moves.length ? "." : "") + moves.join(".");
     pathCache.set(id, text);
+    return text;
+  }
+  // The name of the position numbered `n` in breadth-first order: A, ...,
+  // Z, AA, ... (names.h).
+  function letters(n) {
+    let text = "";
+    for (n += 1; n > 0; n = Math.floor(n / 26)) {
+      n -= 1;
+      text = String.fromCharCode(65 + n % 26) + text;
+    }
     return text;
   }
   function end(v) {
@@ -74,39 +85,35 @@
            (b === top ? "+\u221e" : b) + "]";
   }
   function labelText(value, bound) {
-    return (bound === 1 ? "<= " : bound === 2 ? ">= " : "") + value;
-  }
-  function drawnLabel(value, bound) {
     return (bound === 1 ? "\u2264 " : bound === 2 ? "\u2265 " : "") + value;
   }
-  function named(id) {
-    return "[" + path(id) + "]" + (names[id] ? " " + names[id] : "");
+  // A line's indentation, event, path and name.
+  function start(event, id) {
+    const d = depth[id];
+    const leftOut = d ? Math.floor((d - 1) / 16) * 16 : 0;
+    return (leftOut ? "[" + leftOut + "] " : "") + "  ".repeat(d - leftOut) +
+           event + (d ? path(id) : "root") + (names[id] ? " " + names[id] : "");
   }
-  // The trace line of event `e`, as tarvok --trace writes it.
+  // The trace line of event `e`.
   function traceLine(e) {
     const id = e[1];
-    const levels = depth[id];
-    const hidden = levels - levels % 16;
-    const indent = (hidden ? "[" + hidden + "] " : "") +
-                   "  ".repeat(levels - hidden);
     if (e[0] === 0) {
-      return indent + "enter " + named(id) + " " + kinds[kind[id]] + " " +
+      return start("enter ", id) + ": " + kinds[kind[id]] + " " +
              windowText(e[2], e[3]);
     }
     if (e[0] === 1) {
+      const own = depth[id] ? path(id) + "." : "";
       const skipped = [];
-      const base = path(id);
       for (let m = e[5]; m <= e[6]; ++m) {
-        skipped.push("[" + base + (base ? ", " : "") + m + "]");
-        if (skipped.length === 5 && m < e[6]) {
-          skipped.push("and " + (e[6] - m) + " more");
-          break;
-        }
+        skipped.push(own + m + (e.length > 7 ? " " + letters(e[7] + m - e[5])
+                                              : ""));
       }
-      return indent + "cut " + named(id) + " at " + e[2] + " " +
-             windowText(e[3], e[4]) + ", skips " + skipped.join(", ");
+      return start("cut ", id) + ": " + e[2] + " " +
+             (kind[id] === 0 ? "\u2265 beta " + end(e[4])
+                             : "\u2264 alpha " + end(e[3])) +
+             ", skips " + skipped.join(", ");
     }
-    return indent + "leave " + named(id) + " " + labelText(e[2], e[3]) + " " +
+    return start("leave ", id) + ": " + labelText(e[2], e[3]) + " " +
            windowText(e[4], e[5]);
   }
 
@@ -235,9 +242,9 @@
       if (k === 2) v = String(given[i]);
       else if (k === 3) {
         const p = parent[i];
-        if (state[p] === 2) v = "= " + drawnLabel(value[p], bound[p]);
+        if (state[p] === 2) v = "= " + labelText(value[p], bound[p]);
       } else if (known[i]) {
-        v = state[i] === 2 ? drawnLabel(value[i], bound[i]) : String(value[i]);
+        v = state[i] === 2 ? labelText(value[i], bound[i]) : String(value[i]);
       }
       if (v !== shownValue[i]) {
         valueEl[i].textContent = v;
@@ -327,7 +334,7 @@
   if (data.depth >= 0) {
     fold.hidden = false;
     fold.textContent = data.auto
-        ? "This tree has " + data.positions + " positions, too many to read " +
+        ? "This tree has " + data.result.positions + " positions, too many to read " +
           "on a screen: the page draws the " + data.depth + " levels below " +
           "the root and folds what lies deeper into boxes that count it. " +
           "tarvok --html=DEPTH draws DEPTH levels."
