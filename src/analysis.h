@@ -296,7 +296,7 @@ int searchTree(node& root, Visitor& visitor) {
     }
   };
   // Tells a visitor that follows the window of the open position `at`.
-  auto entered = [&visitor](frame* at) {
+  auto entered = [&](frame* at) {
     if constexpr (windowed) {
       visitor.enter(at->step,
                     at->maximizing ? searchPlayer::max : searchPlayer::min,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "analysis.h"
 #include "block_writer.h"
+#include "names.h"
 
 namespace {
 
@@ -45,26 +47,44 @@ constexpr strokeSet asciiStrokes{{"|-- "}, {"`-- "}, {"|   "}, {"    "}};
 // subtree, and one for what lies below the last drawn level.
 class drawer {
  public:
-  drawer(blockWriter& out, int depth, bool ascii)
+  // `labels` and `names` may be null: no search labels, no names.
+  drawer(blockWriter& out, int depth, bool ascii,
+         const std::vector<searchLabel>* labels, breadthFirstNumbers* names)
       : out_(out),
         limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
-        pieces_(ascii ? asciiStrokes : boxStrokes) {}
+        pieces_(ascii ? asciiStrokes : boxStrokes),
+        signs_(ascii ? asciiSigns : unicodeSigns),
+        labels_(labels),
+        names_(names) {}
 
   void enter(const searchStep& step) {
+    // Every visited position with children takes its label, drawn or not.
+    // Names are counted a level at a time, so the levels not drawn need
+    // none.
+    const searchLabel* label = labels_ && step.children != 0
+                                   ? &(*labels_)[nextLabel_++]
+                                   : nullptr;
     if (step.depth > limit_) {
       ++hidden_;
       return;
     }
+    const std::uint64_t name = names_ ? names_->take(step.depth) : 0;
     node& position = *step.position;
     char* at = out_.reserve(lineRoom);
     at = indent(at, step.depth, step.last);
+    if (names_) at = putText(putName(at, name), " ");
     if (position.getChildCount() == 0) {
       at = putText(at, "leaf ");
     } else {
       at = putText(at, position.getLevel() % 2 == 0 ? "max " : "min ");
       openLevel(step.depth, step.last);
     }
-    at = putDecimal(at, position.getValue());
+    if (label != nullptr) {
+      at = putBounded(at, label->value, label->bound, signs_);
+      at = putWindow(putText(at, " "), label->window);
+    } else {
+      at = putDecimal(at, position.getValue());
+    }
     out_.commit(endLine(at, step.onLine));
     if (step.depth == limit_) hidden_ = 0;
   }
@@ -75,8 +95,11 @@ class drawer {
       hidden_ += positions;
       return;
     }
+    const std::uint64_t name = names_ ? names_->next(step.depth) : 0;
+    if (names_) names_->pass(*step.position, step.depth);
     char* at = out_.reserve(lineRoom);
     at = indent(at, step.depth, step.last);
+    if (names_) at = putText(putName(at, name), " ");
     at = putText(at, "pruned, ");
     at = count(at, positions);
     out_.commit(endLine(at, step.onLine));
@@ -93,7 +116,8 @@ class drawer {
 
  private:
   // Enough for any line: "[N] ", drawnLevels - 1 strokes of at most 6
-  // bytes, a branch, and the longest text with its count.
+  // bytes, a branch, and the longest text with its count, or a name, a
+  // bound, a value and a window.
   static constexpr std::size_t lineRoom = 256;
 
   // Writes the indentation of a line `depth` levels down: a stroke for
@@ -139,6 +163,10 @@ class drawer {
   blockWriter& out_;
   const int limit_;
   const strokeSet pieces_;
+  const boundSigns signs_;
+  const std::vector<searchLabel>* labels_;
+  std::size_t nextLabel_ = 0;  // the label of the next position with children
+  breadthFirstNumbers* names_;
   // The strokes under the open positions, one a level from level 1 on;
   // the one for level i starts at start_[i].
   std::string columns_;
@@ -149,8 +177,14 @@ class drawer {
 
 }  // namespace
 
-void drawTree(node& root, std::ostream& out, int depth, bool ascii) {
+void drawTree(node& root, std::ostream& out, int depth, bool ascii,
+              pictureLabels labels) {
+  std::vector<searchLabel> known;
+  if (labels.search) known = searchLabelsOf(root);
+  std::optional<breadthFirstNumbers> names;
+  if (labels.names) names.emplace(root);
   blockWriter writer(out);
-  drawer lines(writer, depth, ascii);
+  drawer lines(writer, depth, ascii, labels.search ? &known : nullptr,
+               names ? &*names : nullptr);
   searchTree(root, lines);
 }

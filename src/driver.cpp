@@ -173,13 +173,13 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       writeJson(root, out);
       break;
     case outputFormat::explain:
-      writeExplain(root, out);
+      writeExplain(root, out, line.names);
       break;
     case outputFormat::drawing:
-      drawTree(root, out, line.depth, line.ascii);
+      drawTree(root, out, line.depth, line.ascii, {line.search, line.names});
       break;
     case outputFormat::graph:
-      writeDot(root, out, line.depth);
+      writeDot(root, out, line.depth, {line.search, line.names});
       break;
     case outputFormat::trace:
       writeTrace(root, out, line.depth, line.ascii, line.names);

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "analysis.h"
 #include "block_writer.h"
+#include "names.h"
 
 namespace {
 
@@ -61,15 +63,25 @@ struct identifier {
 // position, walking itself through the subtrees the search skips.
 class grapher {
  public:
-  grapher(blockWriter& out, int depth)
+  // `labels` and `names` may be null: no search labels, no names.
+  grapher(blockWriter& out, int depth, const std::vector<searchLabel>* labels,
+          breadthFirstNumbers* names)
       : out_(out),
-        limit_(depth < 0 ? std::numeric_limits<int>::max() : depth) {}
+        limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
+        labels_(labels),
+        names_(names) {}
 
   void enter(const searchStep& step) {
+    // Every visited position with children takes its label, drawn or not.
+    // Names are counted a level at a time, so the levels not drawn need
+    // none.
+    label_ = labels_ && step.children != 0 ? &(*labels_)[nextLabel_++]
+                                           : nullptr;
     if (step.depth > limit_) {
       ++hidden_;
       return;
     }
+    if (names_) name_ = names_->take(step.depth);
     const auto level = static_cast<std::size_t>(step.depth);
     if (level >= idAt_.size()) idAt_.resize(level + 1);
     // The statements name next_ itself: a copy read just after it is
@@ -108,6 +120,8 @@ class grapher {
   // Draws the subtree the search skips at `step`, to the depth limit.
   void prunedSubtree(const searchStep& step) {
     const identifier id = next_;
+    label_ = nullptr;
+    if (names_) name_ = names_->take(step.depth);
     drawPosition(next_, *step.position,
                  &idAt_[static_cast<std::size_t>(step.depth) - 1], step.onLine,
                  true);
@@ -129,11 +143,13 @@ class grapher {
       const bool onLine = top.onLine && !top.lineTaken &&
                           child->getValue() == top.position->getValue();
       if (onLine) top.lineTaken = true;
+      const int depth = step.depth + static_cast<int>(open_.size());
+      if (names_) name_ = names_->take(depth);
       drawPosition(next_, *child, &top.id, onLine, true);
       const identifier childId = next_;
       next_.advance();
       if (child->getChildCount() == 0) continue;
-      if (step.depth + static_cast<int>(open_.size()) == limit_) {
+      if (depth == limit_) {
         rest(childId, measureTree(*child).positions - 1, onLine, true);
         continue;
       }
@@ -160,7 +176,8 @@ class grapher {
   }
 
   // The node of a drawn position and the edge into it from `parent`, if
-  // it has one.
+  // it has one. Labelled with name_ when there are names, and with label_
+  // in place of the value when it is not null.
   void drawPosition(const identifier& id, node& drawn, const identifier* parent,
                     bool onLine, bool pruned) {
     char* at = out_.reserve(2 * statementRoom);
@@ -173,7 +190,17 @@ class grapher {
     } else {
       at = putText(at, " [shape=invtriangle, label=\"");
     }
-    at = putDecimal(at, drawn.getValue());
+    const bool valueShown = !(pruned && labels_);
+    if (names_) {
+      at = putName(at, name_);
+      if (valueShown) at = putText(at, ": ");
+    }
+    if (label_ != nullptr) {
+      at = putBounded(at, label_->value, label_->bound, unicodeSigns);
+      at = putWindow(putText(at, "\\n"), label_->window);
+    } else if (valueShown) {
+      at = putDecimal(at, drawn.getValue());
+    }
     at = pruned ? putText(at, "\", color=grey, fontcolor=grey];\n")
                 : putText(at, "\"];\n");
     if (parent != nullptr) at = edge(at, *parent, id, onLine, pruned);
@@ -194,12 +221,18 @@ class grapher {
   }
 
   // Enough for any one statement: two identifiers or an identifier and a
-  // count, the longest attributes, and what identifier::put and putDecimal
-  // write past their ends. A node and its edge reserve twice this.
-  static constexpr std::size_t statementRoom = 160;
+  // count, the longest attributes and label, and what identifier::put and
+  // putDecimal write past their ends. A node and its edge reserve twice
+  // this.
+  static constexpr std::size_t statementRoom = 192;
 
   blockWriter& out_;
   const int limit_;
+  const std::vector<searchLabel>* labels_;
+  std::size_t nextLabel_ = 0;  // the label of the next position with children
+  const searchLabel* label_ = nullptr;  // the position being drawn's
+  breadthFirstNumbers* names_;
+  std::uint64_t name_ = 0;  // the position being drawn's number
   identifier next_;                 // the next identifier
   std::vector<identifier> idAt_;    // the open visited positions', a level
   std::vector<openPosition> open_;  // the skipped subtree being drawn
@@ -208,11 +241,16 @@ class grapher {
 
 }  // namespace
 
-void writeDot(node& root, std::ostream& out, int depth) {
+void writeDot(node& root, std::ostream& out, int depth, pictureLabels labels) {
+  std::vector<searchLabel> known;
+  if (labels.search) known = searchLabelsOf(root);
+  std::optional<breadthFirstNumbers> names;
+  if (labels.names) names.emplace(root);
   blockWriter writer(out);
   writer << "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n";
   {
-    grapher graph(writer, depth);
+    grapher graph(writer, depth, labels.search ? &known : nullptr,
+                  names ? &*names : nullptr);
     searchTree(root, graph);
   }
   writer << "}\n";

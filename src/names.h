@@ -25,7 +25,9 @@ char* putName(char* at, std::uint64_t number);
 // text order meets them: the positions on one level come in the same order
 // in both, so each level's count so far, after the levels above it, is
 // the number of the next position met there. Each position must be met
-// once, by take() or as part of a subtree given to pass().
+// once, by take() or as part of a subtree given to pass(); since each
+// level is counted on its own, a walk that names only the positions down
+// to some level need meet only those.
 class breadthFirstNumbers {
  public:
   // Counts the positions on each level of the tree at `root`: one walk

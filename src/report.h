@@ -28,8 +28,10 @@ void writeJson(node& root, std::ostream& out);
 // Writes a report of seven short lines to `out`: the value, the best moves,
 // every root move's value, the line of play, the size, and the alpha-beta
 // figures with the pruned paths. Each list shows its first few entries and
-// how many more there are, so the report stays short for any tree.
+// how many more there are, so the report stays short for any tree. With
+// `names`, each pruned path is followed by the position's name (see
+// names.h): "pruned:       2.2 F, 2.3 G".
 // REQUIRES: minmax has evaluated `root`.
-void writeExplain(node& root, std::ostream& out);
+void writeExplain(node& root, std::ostream& out, bool names = false);
 
 #endif  // TARVOK_REPORT_H_

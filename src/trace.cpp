@@ -13,11 +13,9 @@
 #include "block_writer.h"
 #include "drawing.h"
 #include "names.h"
+#include "search_labels.h"
 
 namespace {
-
-constexpr int minusInfinity = std::numeric_limits<int>::min();
-constexpr int plusInfinity = std::numeric_limits<int>::max();
 
 // A searchTree visitor that follows the window and writes each event as a
 // line.
@@ -28,8 +26,7 @@ class tracer {
   tracer(blockWriter& out, int depth, bool ascii, breadthFirstNumbers* names)
       : out_(out),
         limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
-        atMost_(ascii ? "<= " : "≤ "),
-        atLeast_(ascii ? ">= " : "≥ "),
+        signs_(ascii ? asciiSigns : unicodeSigns),
         names_(names) {}
 
   void enter(const searchStep& step, searchPlayer player, searchWindow window) {
@@ -60,13 +57,13 @@ class tracer {
     at = putDecimal(at, cut.value);
     at = putText(at, " ");
     if (maximizing) {
-      at = putText(at, atLeast_);
+      at = putText(at, signs_.atLeast);
       at = putText(at, "beta ");
-      at = putEnd(at, cut.window.beta);
+      at = putWindowEnd(at, cut.window.beta);
     } else {
-      at = putText(at, atMost_);
+      at = putText(at, signs_.atMost);
       at = putText(at, "alpha ");
-      at = putEnd(at, cut.window.alpha);
+      at = putWindowEnd(at, cut.window.alpha);
     }
     out_.commit(putText(at, ", skips "));
     const std::string_view own = path(step.depth);
@@ -95,9 +92,7 @@ class tracer {
     start(step, "leave ");
     char* at = out_.reserve(lineRoom);
     at = putText(at, ": ");
-    if (outcome.bound == searchBound::upper) at = putText(at, atMost_);
-    if (outcome.bound == searchBound::lower) at = putText(at, atLeast_);
-    at = putDecimal(at, outcome.value);
+    at = putBounded(at, outcome.value, outcome.bound, signs_);
     at = putText(at, " ");
     out_.commit(putText(putWindow(at, outcome.window), "\n"));
   }
@@ -131,19 +126,6 @@ class tracer {
     }
   }
 
-  static char* putEnd(char* at, int end) {
-    if (end == minusInfinity) return putText(at, "-inf");
-    if (end == plusInfinity) return putText(at, "+inf");
-    return putDecimal(at, end);
-  }
-  static char* putWindow(char* at, searchWindow window) {
-    at = putText(at, "[");
-    at = putEnd(at, window.alpha);
-    at = putText(at, ", ");
-    at = putEnd(at, window.beta);
-    return putText(at, "]");
-  }
-
   // The path of the position `depth` levels down, whose moves are those
   // of its parent's path and one more, as "2.1".
   void extendPath(const searchStep& step) {
@@ -164,8 +146,7 @@ class tracer {
 
   blockWriter& out_;
   const int limit_;
-  const std::string_view atMost_;
-  const std::string_view atLeast_;
+  const boundSigns signs_;
   breadthFirstNumbers* names_;  // null without names
   std::string text_;            // the path of the position last entered
   // Where the path of the position on each level ends in text_.
