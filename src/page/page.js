@@ -134,37 +134,54 @@
   for (let i = 0; i < count; ++i) height = Math.max(height, y[i]);
 
   // --- The drawing. ------------------------------------------------------
+  // Each shape from its position, in absolute coordinates: a transform on
+  // every position would make the browser lay out and paint each apart.
   const shapes = [
-    "M0,-20L23,16L-23,16Z", "M0,20L23,-16L-23,-16Z",
-    "M-18,-14h36v28h-36Z", "M-26,-20h52v40h-52Z"];
+    (x, y) => "M" + x + "," + (y - 20) + "l23,36h-46Z",
+    (x, y) => "M" + x + "," + (y + 20) + "l23,-36h-46Z",
+    (x, y) => "M" + (x - 18) + "," + (y - 14) + "h36v28h-36Z",
+    (x, y) => "M" + (x - 26) + "," + (y - 20) + "h52v40h-52Z"];
   const valueY = [5, -5, 0, -10];
   const esc = (s) => String(s).replace(/[&<>"]/g,
       (c) => ({"&": "&amp;", "<": "&lt;", ">": "&gt;", "\"": "&quot;"})[c]);
-  let positionsHtml = "", edgesHtml = "";
+  const parts = [], edgeParts = [];
   for (let i = 0; i < count; ++i) {
-    const k = kind[i];
-    positionsHtml += '<g class="pos ' + kinds[k] + '" id="p' + i +
-        '" data-parent="' + parent[i] + '" data-move="' + move[i] +
-        '" transform="translate(' + x[i] + "," + y[i] + ')">' +
-        '<path class="shape" d="' + shapes[k] + '"></path>' +
-        '<text class="value" y="' + valueY[k] + '"></text>' +
-        (k === 3 ? '<text class="count" y="4">' + given[i] + "</text>" +
-                   '<text class="count" y="14">' +
+    const k = kind[i], px = x[i], py = y[i];
+    const at = (dx, dy) => '" x="' + (px + dx) + '" y="' + (py + dy) + '">';
+    parts.push('<g class="pos ' + kinds[k] + '" id="p' + i +
+        '" data-parent="' + parent[i] + '" data-move="' + move[i] + '">' +
+        '<path class="shape" d="' + shapes[k](px, py) + '"></path>' +
+        '<text class="value' + at(0, valueY[k]) + "</text>" +
+        (k === 3 ? '<text class="count' + at(0, 4) + given[i] + "</text>" +
+                   '<text class="count' + at(0, 14) +
                    (given[i] === 1 ? "position" : "positions") + "</text>"
-                 : '<text class="window" y="32"></text>') +
-        (names[i] ? '<text class="name" x="-24" y="-22">' + esc(names[i]) +
-                    "</text>" : "") + "</g>";
+                 : '<text class="window' + at(0, 32) + "</text>") +
+        (names[i] ? '<text class="name' + at(-24, -22) + esc(names[i]) +
+                    "</text>" : "") + "</g>");
     if (i > 0) {
       const p = parent[i];
-      edgesHtml += '<path class="edge" id="e' + i + '" d="M' + x[p] + "," +
-                   (y[p] + 18) + "L" + x[i] + "," + (y[i] - 18) + '"></path>';
+      edgeParts.push('<path class="edge" id="e' + i + '" d="M' + x[p] + "," +
+                     (y[p] + 18) + "L" + px + "," + (py - 18) + '"></path>');
     }
   }
-  const positionsEl = document.getElementById("positions");
+  const layerSize = 256;
+  // The positions go in layers of their own over the edges, a few hundred
+  // a layer: a step changes a position or two, and the browser paints
+  // again only the layers that changed.
   const edgesEl = document.getElementById("edges");
-  positionsEl.innerHTML = positionsHtml;
-  edgesEl.innerHTML = edgesHtml;
-  const posEl = Array.from(positionsEl.children);
+  edgesEl.innerHTML = edgeParts.join("");
+  const board = document.getElementById("board");
+  const views = [document.getElementById("view")];
+  for (let from = 0; from < count; from += layerSize) {
+    const layer = document.createElementNS("http://www.w3.org/2000/svg", "svg");
+    layer.setAttribute("class", "layer");
+    layer.setAttribute("aria-hidden", "true");
+    layer.innerHTML = '<g class="view"><g class="positions">' +
+                      parts.slice(from, from + layerSize).join("") + "</g></g>";
+    board.insertBefore(layer, document.getElementById("zoom"));
+    views.push(layer.firstChild);
+  }
+  const posEl = Array.from(document.querySelectorAll(".positions > .pos"));
   const edgeEl = [null].concat(Array.from(edgesEl.children));
   const valueEl = posEl.map((g) => g.querySelector(".value"));
   const windowEl = posEl.map((g) => g.querySelector(".window"));
@@ -344,11 +361,10 @@
 
   // --- Pan and zoom. -----------------------------------------------------
   const svg = document.getElementById("tree");
-  const view = document.getElementById("view");
   let zoom = {k: 1, x: 0, y: 0};
   function applyZoom() {
-    view.setAttribute("transform", "translate(" + zoom.x + "," + zoom.y +
-                                   ") scale(" + zoom.k + ")");
+    const t = "translate(" + zoom.x + "," + zoom.y + ") scale(" + zoom.k + ")";
+    for (const view of views) view.setAttribute("transform", t);
   }
   function zoomAt(factor, px, py) {
     const k = Math.min(4, Math.max(0.02, zoom.k * factor));

@@ -129,7 +129,7 @@ export async function snapshot(page) {
   return page.evaluate(() => {
     const paths = [];
     const positions = [], highlighted = [], onLine = [], prunedRoots = [];
-    const groups = document.querySelectorAll("#positions > .pos");
+    const groups = document.querySelectorAll(".positions > .pos");
     groups.forEach((g, i) => {
       const parent = Number(g.dataset.parent);
       const kind = ["max", "min", "leaf", "folded"].find((k) => g.classList.contains(k));
@@ -177,7 +177,7 @@ export async function snapshot(page) {
 export async function glance(page) {
   return page.evaluate(() => {
     const highlighted = [];
-    for (const g of document.querySelectorAll("#positions > .pos.current")) {
+    for (const g of document.querySelectorAll(".positions > .pos.current")) {
       const moves = [];
       for (let at = g; Number(at.dataset.parent) >= 0;
            at = document.getElementById("p" + at.dataset.parent)) {
