@@ -24,41 +24,44 @@ extern const std::size_t pageTailSize;
 int pageDepth(node& root, int limit) {
   // counts[l]: positions met on level l; inner[l]: those with children.
   // The cap is the deepest level that may still fit; `total` counts the
-  // positions met on the levels up to it.
-  std::vector<std::uint64_t> counts(1), inner(1);
+  // positions met on the levels up to it. The walk goes below no position
+  // on the cap's level, and a deeper drawing holds at least as much: each
+  // position with children on level l has one on level l + 1 in place of
+  // its box.
+  constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+  std::vector<std::uint64_t> counts{1}, inner{root.getChildCount() != 0};
   const auto fits = static_cast<std::uint64_t>(limit);
-  std::size_t cap = std::numeric_limits<std::size_t>::max();
-  std::uint64_t total = 0;
-  std::size_t deepest = 0;
-  std::vector<std::pair<node*, std::size_t>> open{{&root, 0}};
+  std::size_t cap = none;
+  std::uint64_t total = 1;
+  struct openPosition {
+    node* position;
+    std::size_t next;
+  };
+  std::vector<openPosition> open{{&root, 0}};
   while (!open.empty()) {
-    const auto [position, level] = open.back();
-    open.pop_back();
-    if (level > cap) continue;
-    if (level >= counts.size()) {
-      counts.resize(level + 1);
-      inner.resize(level + 1);
+    openPosition& top = open.back();
+    const std::size_t level = open.size();  // of top's children
+    if (level > cap || top.next == top.position->getChildCount()) {
+      open.pop_back();
+      continue;
     }
-    if (level > deepest) deepest = level;
+    node* child = top.position->getChildAt(static_cast<int>(top.next++));
+    if (level == counts.size()) {
+      counts.push_back(0);
+      inner.push_back(0);
+    }
     ++counts[level];
     ++total;
-    const std::size_t children = position->getChildCount();
-    if (children != 0) ++inner[level];
-    // A deeper drawing holds at least as much: each position with children
-    // on level l has one on level l + 1, in place of its box.
+    const bool children = child->getChildCount() != 0;
+    if (children) ++inner[level];
     while (total + (cap < inner.size() ? inner[cap] : 0) > fits) {
-      if (cap == std::numeric_limits<std::size_t>::max()) cap = deepest + 1;
+      if (cap == none) cap = counts.size();  // past the deepest level met
       if (cap < counts.size()) total -= counts[cap];
       --cap;  // never below the root: a root and its box fit
     }
-    if (children != 0 && level < cap) {
-      for (std::size_t i = children; i-- > 0;) {
-        open.emplace_back(position->getChildAt(static_cast<int>(i)), level + 1);
-      }
-    }
+    if (children && level < cap) open.push_back({child, 0});
   }
-  if (cap == std::numeric_limits<std::size_t>::max()) return noDepthLimit;
-  return static_cast<int>(cap);
+  return cap == none ? noDepthLimit : static_cast<int>(cap);
 }
 
 namespace {

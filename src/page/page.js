@@ -173,7 +173,7 @@
   const board = document.getElementById("board");
   const views = [document.getElementById("view")];
   for (let from = 0; from < count; from += layerSize) {
-    const layer = document.createElementNS("http://www.w3.org/2000/svg", "svg");
+    const layer = document.createElementNS(edgesEl.namespaceURI, "svg");
     layer.setAttribute("class", "layer");
     layer.setAttribute("aria-hidden", "true");
     layer.innerHTML = '<g class="view"><g class="positions">' +
