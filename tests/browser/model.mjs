@@ -165,6 +165,7 @@ export async function snapshot(page) {
       current: document.getElementById("current").textContent,
       lines, lineCount: lines.length, lastLine: lines[lines.length - 1],
       highlighted, positions, onLine, prunedRoots, figures,
+      onLineEdges: document.querySelectorAll(".edge.on-line").length,
     };
   });
 }

@@ -133,6 +133,11 @@ async function checkStep(page, n, how) {
   if (full) {
     const want = expectedStates(tree, events.slice(0, n), depth);
     check(at + " positions", () => assert.deepEqual(shown.positions, want));
+    // The line of play would give the answer away before the end.
+    if (n < events.length) {
+      check(at + " no line of play", () =>
+          assert.deepEqual([shown.onLine, shown.onLineEdges], [[], 0]));
+    }
   }
   return shown;
 }
@@ -174,6 +179,9 @@ try {
       onLine.push(pathKey(moves.slice(0, k)));
     }
     assert.deepEqual(last.onLine, onLine);
+    // An edge into each but the root, and into the box the line runs on in.
+    const intoBox = depth >= 0 && moves.length > depth ? 1 : 0;
+    assert.equal(last.onLineEdges, onLine.length - 1 + intoBox);
   });
   check("pruned", () => assert.deepEqual(
       last.prunedRoots,
