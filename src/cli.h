@@ -73,9 +73,12 @@ struct commandLine {
 // --html or the text --trace.
 commandLine parseCommandLine(const std::vector<std::string>& args);
 
-// The two-line usage that -h and --help write, and a usage error follows
-// with. The long options are documented in the manual page: the usage keeps
-// the bytes that scripts may already compare against.
+// The two-line usage that a usage error follows with, and -h and --help
+// begin with: it keeps the bytes that scripts may already compare against.
 extern const char* const usageText;
+
+// What -h and --help write: the usage, then one line or two for each form
+// and option.
+extern const char* const helpText;
 
 #endif  // TARVOK_CLI_H_

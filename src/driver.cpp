@@ -74,7 +74,7 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       err << "tarvok: " << line.message << '\n' << usageText;
       return 2;
     case commandLine::action::help:
-      out << usageText;
+      out << helpText;
       return flushed(out, err) ? 0 : 1;
     case commandLine::action::version:
       out << "tarvok " << TARVOK_VERSION << '\n';

@@ -84,7 +84,7 @@ TEST_F(cli, BehavesAsDocumented) {
        ""},
       {__LINE__, {{"-F"}, "(1)", "(2)"}, 2, "", unknownArgument("-F")},
       {__LINE__, {{""}, "(1)", "(2)"}, 2, "", unknownArgument("")},
-      {__LINE__, {{"--help"}, std::nullopt, {}}, 0, usageText, ""},
+      {__LINE__, {{"--help"}, std::nullopt, {}}, 0, helpText, ""},
       {__LINE__, {{"-f"}, {}, "(1,2)", output::full}, 1, "", cannotWrite},
       {__LINE__, {{"-f"}, {}, "(1,2)", output::closed}, 1, "", cannotWrite},
       {__LINE__, {{}, "(1,2)", {}, output::full}, 1, "", cannotWrite},
@@ -243,7 +243,7 @@ TEST_F(cli, OptionsAndOperands) {
        0,
        std::string("tarvok ") + TARVOK_VERSION + "\n",
        ""},
-      {__LINE__, {{"-h", "--json", "--bogus"}, {}, {}}, 0, usageText, ""},
+      {__LINE__, {{"-h", "--json", "--bogus"}, {}, {}}, 0, helpText, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);

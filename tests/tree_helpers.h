@@ -52,6 +52,29 @@ inline const std::string usageText =
     "usage: tarvok      read a tree from standard input\n"
     "       tarvok -f  read the tree from tarvok_data.txt\n";
 
+// What -h and --help write: the usage and the options.
+inline const std::string helpText =
+    usageText +
+    "\n"
+    "       tarvok [OPTION]... [-f | FILE | -]\n"
+    "  FILE             read the tree from FILE; - from all of standard input\n"
+    "  --json           the analysis as one JSON object\n"
+    "  --explain        a short report of the analysis\n"
+    "  --tree[=DEPTH]   a drawing of the evaluated tree, to DEPTH levels\n"
+    "  --dot[=DEPTH]    the evaluated tree as a Graphviz graph\n"
+    "  --trace[=DEPTH]  the alpha-beta search, a line an event; with --json,\n"
+    "                   as JSON Lines\n"
+    "  --html[=DEPTH]   a web page that steps through the search; without\n"
+    "                   DEPTH, a large tree folded to fit 5000 drawn positions\n"
+    "  --ascii          with --tree or --trace, in ASCII characters\n"
+    "  --search         with --tree or --dot, what the search knows\n"
+    "  --names          with --explain, --tree, --dot, --html or --trace,\n"
+    "                   positions named A, B, ... in breadth-first order\n"
+    "  --strict         reject a tree text that is not plainly written\n"
+    "  -h, --help       this help\n"
+    "  --version        the name and version\n"
+    "The manual page, tarvok(1), says more.\n";
+
 // What a first argument that selects no mode writes on standard error;
 // `shown` is the argument as the message quotes it.
 inline std::string unknownArgument(std::string_view shown) {
