@@ -198,6 +198,9 @@
     state.fill(0);
     known.fill(0);
     bound.fill(-1);
+    alpha.fill(0);
+    beta.fill(0);
+    value.fill(0);
     for (let s = 0; s < n; ++s) {
       const e = events[s];
       const id = e[1];
@@ -236,6 +239,17 @@
     }
   }
 
+  // The state last drawn: a position is drawn again only when its own
+  // state, or its parent's for a box, has changed, or it is or was the
+  // current one, or it is on the line of play as the last step comes or
+  // goes.
+  const was = {state: new Uint8Array(count), alpha: new Int32Array(count),
+               beta: new Int32Array(count), value: new Int32Array(count),
+               known: new Uint8Array(count), bound: new Int8Array(count),
+               current: -1, end: false, drawn: false};
+  const differs = (j) => state[j] !== was.state[j] || alpha[j] !== was.alpha[j] ||
+      beta[j] !== was.beta[j] || value[j] !== was.value[j] ||
+      known[j] !== was.known[j] || bound[j] !== was.bound[j];
   // What each position shows, kept to touch only what changes.
   const shownClass = new Array(count).fill("");
   const shownValue = new Array(count).fill(null);
@@ -247,6 +261,10 @@
     const end = n === steps;
     for (let i = 0; i < count; ++i) {
       const k = kind[i];
+      if (was.drawn && i !== current && i !== was.current && !differs(i) &&
+          !(k === 3 && differs(parent[i])) && !(end !== was.end && onLine[i])) {
+        continue;
+      }
       const st = k === 3 ? (state[parent[i]] === 3 ? 3 : 0) : state[i];
       let cls = "pos " + kinds[k] + ["", " open", " done", " pruned"][st];
       if (i === current) cls += " current";
@@ -286,6 +304,12 @@
         }
       }
     }
+    for (const key of ["state", "alpha", "beta", "value", "known", "bound"]) {
+      was[key].set({state, alpha, beta, value, known, bound}[key]);
+    }
+    was.current = current;
+    was.end = end;
+    was.drawn = true;
     return current;
   }
 
