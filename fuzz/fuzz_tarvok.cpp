@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   renderCheck::check(root, broken);
   pageCheck::check(root, broken);
   // The whole trace of a tall tree is large (every line holds a path), so
-  // above 64 levels only its first levels are checked.
+  // above 64 levels only its first level is checked.
   traceCheck::check(root, broken, 64);
   if (!reference::difference(&root, expected).empty()) broken("analysis");
   return 0;

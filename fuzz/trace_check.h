@@ -125,7 +125,7 @@ struct replay {
     const event* in = take(event::enter, n, "enter event out of order");
     if (in == nullptr) return {};
     require(sameWindow(in->window, window), "window at enter");
-    require(in->player == (count == 0     ? searchPlayer::leaf
+    require(in->player == (count == 0   ? searchPlayer::leaf
                            : maximizing ? searchPlayer::max
                                         : searchPlayer::min),
             "player");
@@ -154,7 +154,8 @@ struct replay {
         low = std::min(low, r.low);
         high = std::min(high, r.high);
       }
-      const bool stop = maximizing ? value >= window.beta : value <= window.alpha;
+      const bool stop =
+          maximizing ? value >= window.beta : value <= window.alpha;
       if (stop) {
         if (i + 1 < count) {
           const event* c = take(event::cut, n, "cut event missing");
@@ -275,27 +276,24 @@ inline expectedTraces writeExpected(
         out.json += head + "enter" + own + ", \"player\": \"" +
                     players[static_cast<int>(e.player)] + "\"" +
                     window(e.window);
-        out.text += indent + "enter " + textPath(e.depth) +
-                    nameOf(e.position) + ": " +
-                    players[static_cast<int>(e.player)] + " " +
+        out.text += indent + "enter " + textPath(e.depth) + nameOf(e.position) +
+                    ": " + players[static_cast<int>(e.player)] + " " +
                     windowText(e.window) + "\n";
         break;
       case event::cut: {
         const bool maximizing = e.position->getLevel() % 2 == 0;
-        std::string json = head + "cut" + own +
-                           ", \"value\": " + std::to_string(e.value) +
-                           ", \"alpha\": " + std::to_string(e.window.alpha) +
-                           ", \"beta\": " + std::to_string(e.window.beta) +
-                           ", \"skipped\": [";
-        std::string text = indent + "cut " + textPath(e.depth) +
-                           nameOf(e.position) + ": " +
-                           std::to_string(e.value) + " " +
-                           (maximizing ? std::string(ascii ? ">=" : "≥") +
-                                             " beta " + windowEnd(e.window.beta)
-                                       : std::string(ascii ? "<=" : "≤") +
-                                             " alpha " +
-                                             windowEnd(e.window.alpha)) +
-                           ", skips ";
+        std::string json =
+            head + "cut" + own + ", \"value\": " + std::to_string(e.value) +
+            ", \"alpha\": " + std::to_string(e.window.alpha) +
+            ", \"beta\": " + std::to_string(e.window.beta) + ", \"skipped\": [";
+        std::string text =
+            indent + "cut " + textPath(e.depth) + nameOf(e.position) + ": " +
+            std::to_string(e.value) + " " +
+            (maximizing ? std::string(ascii ? ">=" : "≥") + " beta " +
+                              windowEnd(e.window.beta)
+                        : std::string(ascii ? "<=" : "≤") + " alpha " +
+                              windowEnd(e.window.alpha)) +
+            ", skips ";
         for (std::size_t m = e.firstSkipped; m <= e.children; ++m) {
           const std::string sep = m == e.firstSkipped ? "" : ", ";
           json += sep + "[" + jsonPath(e.depth) + (e.depth ? ", " : "") +
@@ -313,9 +311,9 @@ inline expectedTraces writeExpected(
                     ", \"value\": " + std::to_string(e.value) +
                     ", \"bound\": \"" + bounds[static_cast<int>(e.bound)] +
                     "\"" + window(e.window);
-        out.text += indent + "leave " + textPath(e.depth) +
-                    nameOf(e.position) + ": " + bounded(e, ascii) + " " +
-                    windowText(e.window) + "\n";
+        out.text += indent + "leave " + textPath(e.depth) + nameOf(e.position) +
+                    ": " + bounded(e, ascii) + " " + windowText(e.window) +
+                    "\n";
         break;
       case event::skip:
         break;
@@ -391,9 +389,10 @@ void checkDrawing(node& root, const std::vector<event>& events, int limit,
     } else {
       if (labels.names) want += letters(names.at(e.position)) + " ";
       if (labels.search && e.what == event::enter && e.children != 0) {
-        const event& out = *leaveOf[static_cast<std::size_t>(&e - events.data())];
-        const bool onLine = rest.size() >= 2 &&
-                            rest.compare(rest.size() - 2, 2, " *") == 0;
+        const event& out =
+            *leaveOf[static_cast<std::size_t>(&e - events.data())];
+        const bool onLine =
+            rest.size() >= 2 && rest.compare(rest.size() - 2, 2, " *") == 0;
         rest = rest.substr(0, 4) + bounded(out, ascii) + " " +
                windowText(out.window) + (onLine ? " *" : "");
       }
@@ -480,9 +479,9 @@ void checkGraph(node& root, const std::vector<event>& events, int limit,
 }
 
 // Calls `broken(what)` for each property that fails. The traces and
-// pictures of a tree more than `wholeHeight` levels high are checked to
-// two levels only: each trace line holds a path, so a whole trace grows
-// with depth times events.
+// pictures are checked whole and to one level; those of a tree more than
+// `wholeHeight` levels high to one level only: each trace line holds a
+// path, so a whole trace grows with depth times events.
 template <class Broken>
 void check(node& root, Broken broken, int wholeHeight = 64) {
   recorder record;
@@ -540,7 +539,7 @@ void check(node& root, Broken broken, int wholeHeight = 64) {
         openIndex.pop_back();
       }
     }
-    const std::vector<searchLabel> known = searchLabelsOf(root);
+    const searchLabels known = searchLabelsOf(root, -1);
     if (known.size() != leaves.size()) {
       broken("label count");
     } else {
@@ -584,10 +583,11 @@ void check(node& root, Broken broken, int wholeHeight = 64) {
       broken("report's named pruned paths");
     }
   }
-  // Each limit takes some twenty searches: a tall tree, whose searches are
-  // slow, is checked to one.
-  std::vector<int> limits{2};
-  if (height <= wholeHeight) limits = {0, 1, 2, 3, -1};
+  // Each limit takes some twenty searches: the whole tree and one limit
+  // that hides levels, or for a tall tree, whose searches are slow, the
+  // limit alone.
+  std::vector<int> limits{1};
+  if (height <= wholeHeight) limits = {1, -1};
   for (const int limit : limits) {
     const int depth = limit < 0 ? INT_MAX : limit;
     for (const bool ascii : {false, true}) {

@@ -231,8 +231,8 @@ struct frame {
 
 // The bound `value` is at the ends of [low, high].
 inline searchBound boundOf(int value, std::int64_t low, std::int64_t high) {
-  if (value == low) return value == high ? searchBound::exact : searchBound::lower;
-  return searchBound::upper;
+  if (value != low) return searchBound::upper;
+  return value == high ? searchBound::exact : searchBound::lower;
 }
 
 // The step for child `index` of the position in `parent`, line of play

@@ -191,17 +191,17 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
       return usageError(line, "unknown argument " + quoted(arg));
     }
   }
-  const outputFormat out = line.output;
-  if (line.ascii && out != outputFormat::drawing && out != outputFormat::trace) {
+  using out = outputFormat;
+  const outputFormat chosen = line.output;
+  if (line.ascii && chosen != out::drawing && chosen != out::trace) {
     return usageError(
         line, "--ascii goes with --tree, and with --trace without --json");
   }
-  if (line.search && out != outputFormat::drawing && out != outputFormat::graph) {
+  if (line.search && chosen != out::drawing && chosen != out::graph) {
     return usageError(line, "--search goes with --tree and --dot");
   }
-  if (line.names && out != outputFormat::explain &&
-      out != outputFormat::drawing && out != outputFormat::graph &&
-      out != outputFormat::trace && out != outputFormat::page) {
+  if (line.names && chosen != out::explain && chosen != out::drawing &&
+      chosen != out::graph && chosen != out::trace && chosen != out::page) {
     return usageError(line,
                       "--names goes with --explain, --tree, --dot, --html, "
                       "and with --trace without --json");

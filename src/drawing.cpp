@@ -44,12 +44,15 @@ constexpr strokeSet boxStrokes{{"├── "}, {"└── "}, {"│   "}, {"   
 constexpr strokeSet asciiStrokes{{"|-- "}, {"`-- "}, {"|   "}, {"    "}};
 
 // A searchTree visitor that writes one line for each position or pruned
-// subtree, and one for what lies below the last drawn level.
+// subtree, and one for what lies below the last drawn level. Only a
+// `labelled` drawer looks for search labels and names: the plain one is
+// compiled without them.
+template <bool labelled>
 class drawer {
  public:
   // `labels` and `names` may be null: no search labels, no names.
   drawer(blockWriter& out, int depth, bool ascii,
-         const std::vector<searchLabel>* labels, breadthFirstNumbers* names)
+         searchLabels* labels, breadthFirstNumbers* names)
       : out_(out),
         limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
         pieces_(ascii ? asciiStrokes : boxStrokes),
@@ -57,31 +60,38 @@ class drawer {
         labels_(labels),
         names_(names) {}
 
-  void enter(const searchStep& step) {
-    // Every visited position with children takes its label, drawn or not.
-    // Names are counted a level at a time, so the levels not drawn need
-    // none.
-    const searchLabel* label = labels_ && step.children != 0
-                                   ? &(*labels_)[nextLabel_++]
-                                   : nullptr;
+  // Inlined into the search, as the plain drawer once was by itself.
+  [[gnu::always_inline]] void enter(const searchStep& step) {
+    // Labels and names are for the positions drawn: the labels were taken
+    // to the same depth, and names are counted a level at a time.
+    searchLabel label;
+    bool hasLabel = false;
+    if constexpr (labelled) {
+      if (labels_ && step.children != 0 && step.depth <= limit_) {
+        label = labels_->front();
+        labels_->pop_front();
+        hasLabel = true;
+      }
+    }
     if (step.depth > limit_) {
       ++hidden_;
       return;
     }
-    const std::uint64_t name = names_ ? names_->take(step.depth) : 0;
     node& position = *step.position;
     char* at = out_.reserve(lineRoom);
     at = indent(at, step.depth, step.last);
-    if (names_) at = putText(putName(at, name), " ");
+    if constexpr (labelled) {
+      if (names_) at = putText(putName(at, names_->take(step.depth)), " ");
+    }
     if (position.getChildCount() == 0) {
       at = putText(at, "leaf ");
     } else {
       at = putText(at, position.getLevel() % 2 == 0 ? "max " : "min ");
       openLevel(step.depth, step.last);
     }
-    if (label != nullptr) {
-      at = putBounded(at, label->value, label->bound, signs_);
-      at = putWindow(putText(at, " "), label->window);
+    if (labelled && hasLabel) {
+      at = putBounded(at, label.value, label.bound, signs_);
+      at = putWindow(putText(at, " "), label.window);
     } else {
       at = putDecimal(at, position.getValue());
     }
@@ -95,11 +105,14 @@ class drawer {
       hidden_ += positions;
       return;
     }
-    const std::uint64_t name = names_ ? names_->next(step.depth) : 0;
-    if (names_) names_->pass(*step.position, step.depth);
     char* at = out_.reserve(lineRoom);
     at = indent(at, step.depth, step.last);
-    if (names_) at = putText(putName(at, name), " ");
+    if constexpr (labelled) {
+      if (names_) {
+        at = putText(putName(at, names_->next(step.depth)), " ");
+        names_->pass(*step.position, step.depth);
+      }
+    }
     at = putText(at, "pruned, ");
     at = count(at, positions);
     out_.commit(endLine(at, step.onLine));
@@ -164,8 +177,7 @@ class drawer {
   const int limit_;
   const strokeSet pieces_;
   const boundSigns signs_;
-  const std::vector<searchLabel>* labels_;
-  std::size_t nextLabel_ = 0;  // the label of the next position with children
+  searchLabels* labels_;  // those of the positions still to draw
   breadthFirstNumbers* names_;
   // The strokes under the open positions, one a level from level 1 on;
   // the one for level i starts at start_[i].
@@ -179,12 +191,17 @@ class drawer {
 
 void drawTree(node& root, std::ostream& out, int depth, bool ascii,
               pictureLabels labels) {
-  std::vector<searchLabel> known;
-  if (labels.search) known = searchLabelsOf(root);
+  blockWriter writer(out);
+  if (!labels.search && !labels.names) {
+    drawer<false> lines(writer, depth, ascii, nullptr, nullptr);
+    searchTree(root, lines);
+    return;
+  }
+  searchLabels known;
+  if (labels.search) known = searchLabelsOf(root, depth);
   std::optional<breadthFirstNumbers> names;
   if (labels.names) names.emplace(root);
-  blockWriter writer(out);
-  drawer lines(writer, depth, ascii, labels.search ? &known : nullptr,
-               names ? &*names : nullptr);
+  drawer<true> lines(writer, depth, ascii, labels.search ? &known : nullptr,
+                     names ? &*names : nullptr);
   searchTree(root, lines);
 }

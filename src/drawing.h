@@ -58,7 +58,7 @@ constexpr int drawnLevels = 16;
 //
 // Output goes out in blocks; a failed write shows in `out`'s state. Time is
 // linear in the tree, memory is a few bytes a level, and with
-// `labels.search` 16 bytes for each visited position with children (the
+// `labels.search` 16 bytes for each drawn position with children (the
 // search runs once more before the drawing, to label them). REQUIRES:
 // minmax has evaluated `root`.
 void drawTree(node& root, std::ostream& out, int depth, bool ascii,

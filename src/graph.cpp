@@ -61,27 +61,35 @@ struct identifier {
 
 // A searchTree visitor that writes the node and the edge of each drawn
 // position, walking itself through the subtrees the search skips.
+template <bool labelled>
 class grapher {
  public:
   // `labels` and `names` may be null: no search labels, no names.
-  grapher(blockWriter& out, int depth, const std::vector<searchLabel>* labels,
+  grapher(blockWriter& out, int depth, searchLabels* labels,
           breadthFirstNumbers* names)
       : out_(out),
         limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
         labels_(labels),
         names_(names) {}
 
-  void enter(const searchStep& step) {
-    // Every visited position with children takes its label, drawn or not.
-    // Names are counted a level at a time, so the levels not drawn need
-    // none.
-    label_ = labels_ && step.children != 0 ? &(*labels_)[nextLabel_++]
-                                           : nullptr;
+  // Inlined into the search, as the plain grapher once was by itself.
+  [[gnu::always_inline]] void enter(const searchStep& step) {
+    // Labels and names are for the positions drawn: the labels were taken
+    // to the same depth, and names are counted a level at a time.
+    if constexpr (labelled) {
+      hasLabel_ = labels_ && step.children != 0 && step.depth <= limit_;
+      if (hasLabel_) {
+        label_ = labels_->front();
+        labels_->pop_front();
+      }
+    }
     if (step.depth > limit_) {
       ++hidden_;
       return;
     }
-    if (names_) name_ = names_->take(step.depth);
+    if constexpr (labelled) {
+      if (names_) name_ = names_->take(step.depth);
+    }
     const auto level = static_cast<std::size_t>(step.depth);
     if (level >= idAt_.size()) idAt_.resize(level + 1);
     // The statements name next_ itself: a copy read just after it is
@@ -120,8 +128,10 @@ class grapher {
   // Draws the subtree the search skips at `step`, to the depth limit.
   void prunedSubtree(const searchStep& step) {
     const identifier id = next_;
-    label_ = nullptr;
-    if (names_) name_ = names_->take(step.depth);
+    if constexpr (labelled) {
+      hasLabel_ = false;
+      if (names_) name_ = names_->take(step.depth);
+    }
     drawPosition(next_, *step.position,
                  &idAt_[static_cast<std::size_t>(step.depth) - 1], step.onLine,
                  true);
@@ -144,7 +154,9 @@ class grapher {
                           child->getValue() == top.position->getValue();
       if (onLine) top.lineTaken = true;
       const int depth = step.depth + static_cast<int>(open_.size());
-      if (names_) name_ = names_->take(depth);
+      if constexpr (labelled) {
+        if (names_) name_ = names_->take(depth);
+      }
       drawPosition(next_, *child, &top.id, onLine, true);
       const identifier childId = next_;
       next_.advance();
@@ -177,7 +189,7 @@ class grapher {
 
   // The node of a drawn position and the edge into it from `parent`, if
   // it has one. Labelled with name_ when there are names, and with label_
-  // in place of the value when it is not null.
+  // in place of the value when hasLabel_.
   void drawPosition(const identifier& id, node& drawn, const identifier* parent,
                     bool onLine, bool pruned) {
     char* at = out_.reserve(2 * statementRoom);
@@ -190,15 +202,19 @@ class grapher {
     } else {
       at = putText(at, " [shape=invtriangle, label=\"");
     }
-    const bool valueShown = !(pruned && labels_);
-    if (names_) {
-      at = putName(at, name_);
-      if (valueShown) at = putText(at, ": ");
-    }
-    if (label_ != nullptr) {
-      at = putBounded(at, label_->value, label_->bound, unicodeSigns);
-      at = putWindow(putText(at, "\\n"), label_->window);
-    } else if (valueShown) {
+    if constexpr (labelled) {
+      const bool valueShown = !(pruned && labels_);
+      if (names_) {
+        at = putName(at, name_);
+        if (valueShown) at = putText(at, ": ");
+      }
+      if (hasLabel_) {
+        at = putBounded(at, label_.value, label_.bound, unicodeSigns);
+        at = putWindow(putText(at, "\\n"), label_.window);
+      } else if (valueShown) {
+        at = putDecimal(at, drawn.getValue());
+      }
+    } else {
       at = putDecimal(at, drawn.getValue());
     }
     at = pruned ? putText(at, "\", color=grey, fontcolor=grey];\n")
@@ -224,13 +240,13 @@ class grapher {
   // count, the longest attributes and label, and what identifier::put and
   // putDecimal write past their ends. A node and its edge reserve twice
   // this.
-  static constexpr std::size_t statementRoom = 192;
+  static constexpr std::size_t statementRoom = labelled ? 192 : 160;
 
   blockWriter& out_;
   const int limit_;
-  const std::vector<searchLabel>* labels_;
-  std::size_t nextLabel_ = 0;  // the label of the next position with children
-  const searchLabel* label_ = nullptr;  // the position being drawn's
+  searchLabels* labels_;  // those of the positions still to draw
+  searchLabel label_;     // the position being drawn's, if hasLabel_
+  bool hasLabel_ = false;
   breadthFirstNumbers* names_;
   std::uint64_t name_ = 0;  // the position being drawn's number
   identifier next_;                 // the next identifier
@@ -242,15 +258,18 @@ class grapher {
 }  // namespace
 
 void writeDot(node& root, std::ostream& out, int depth, pictureLabels labels) {
-  std::vector<searchLabel> known;
-  if (labels.search) known = searchLabelsOf(root);
-  std::optional<breadthFirstNumbers> names;
-  if (labels.names) names.emplace(root);
   blockWriter writer(out);
   writer << "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n";
-  {
-    grapher graph(writer, depth, labels.search ? &known : nullptr,
-                  names ? &*names : nullptr);
+  if (!labels.search && !labels.names) {
+    grapher<false> graph(writer, depth, nullptr, nullptr);
+    searchTree(root, graph);
+  } else {
+    searchLabels known;
+    if (labels.search) known = searchLabelsOf(root, depth);
+    std::optional<breadthFirstNumbers> names;
+    if (labels.names) names.emplace(root);
+    grapher<true> graph(writer, depth, labels.search ? &known : nullptr,
+                        names ? &*names : nullptr);
     searchTree(root, graph);
   }
   writer << "}\n";

@@ -56,7 +56,7 @@
 //
 // Streamed in blocks; a failed write shows in `out`'s state. Time is
 // linear in the tree, memory is a few bytes a level, and with
-// `labels.search` 16 bytes for each visited position with children (the
+// `labels.search` 16 bytes for each drawn position with children (the
 // search runs once more first, to label them). REQUIRES: minmax has
 // evaluated `root`.
 void writeDot(node& root, std::ostream& out, int depth,

@@ -65,10 +65,10 @@ class jsonTracer {
     char* at = out_.reserve(lineRoom);
     at = putText(at, "], \"value\": ");
     at = putDecimal(at, outcome.value);
-    at = putText(at, outcome.bound == searchBound::exact ? ", \"bound\": \"exact\""
-                     : outcome.bound == searchBound::lower
-                         ? ", \"bound\": \"lower\""
-                         : ", \"bound\": \"upper\"");
+    at = putText(
+        at, outcome.bound == searchBound::exact   ? ", \"bound\": \"exact\""
+            : outcome.bound == searchBound::lower ? ", \"bound\": \"lower\""
+                                                  : ", \"bound\": \"upper\"");
     out_.commit(windowEnd(at, outcome.window));
   }
 
@@ -94,9 +94,9 @@ class jsonTracer {
     text_.resize(pathEnd_[level - 1]);
     if (level > 1) text_ += ", ";
     char digits[blockWriter::maxDigits];
-    text_.append(digits, static_cast<std::size_t>(
-                             putDecimal(digits, std::uint64_t{step.move}) -
-                             digits));
+    text_.append(digits,
+                 static_cast<std::size_t>(
+                     putDecimal(digits, std::uint64_t{step.move}) - digits));
     pathEnd_[level] = text_.size();
   }
   std::string_view path(int depth) const {

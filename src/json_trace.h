@@ -13,13 +13,19 @@
 // the order the search makes them. For the second move of
 // "((3,12,8),(2,4,6),(14,5,2))":
 //
-//   {"event": "enter", "path": [2], "player": "min", "alpha": 3, "beta": 2147483647}
-//   {"event": "enter", "path": [2, 1], "player": "leaf", "alpha": 3, "beta": 2147483647}
-//   {"event": "leave", "path": [2, 1], "value": 2, "bound": "exact", "alpha": 3, "beta": 2147483647}
-//   {"event": "cut", "path": [2], "value": 2, "alpha": 3, "beta": 2147483647, "skipped": [[2, 2], [2, 3]]}
-//   {"event": "leave", "path": [2], "value": 2, "bound": "upper", "alpha": 3, "beta": 2147483647}
+//   {"event": "enter", "path": [2], "player": "min", "alpha": 3,
+//    "beta": 2147483647}
+//   {"event": "enter", "path": [2, 1], "player": "leaf", "alpha": 3,
+//    "beta": 2147483647}
+//   {"event": "leave", "path": [2, 1], "value": 2, "bound": "exact",
+//    "alpha": 3, "beta": 2147483647}
+//   {"event": "cut", "path": [2], "value": 2, "alpha": 3,
+//    "beta": 2147483647, "skipped": [[2, 2], [2, 3]]}
+//   {"event": "leave", "path": [2], "value": 2, "bound": "upper",
+//    "alpha": 3, "beta": 2147483647}
 //
-// with these keys in this order, each ", " and ": " as shown:
+// each on one line, with these keys in this order, each ", " and ": " as
+// shown:
 //   - "enter": a position the search visits, its "player" "max", "min" or
 //     "leaf" (no children), and the window it is searched with;
 //   - "cut": a position that stops with children left: its value, the

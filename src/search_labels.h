@@ -5,6 +5,7 @@
 #define TARVOK_SEARCH_LABELS_H_
 
 #include <cstddef>
+#include <deque>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -28,14 +29,20 @@ struct searchLabel {
   searchBound bound = searchBound::exact;
 };
 
+// Labels in the order a picture takes them, from the front. A deque, so
+// that it grows without moving what it holds and gives back its memory
+// as the picture takes them.
+using searchLabels = std::deque<searchLabel>;
+
 // searchLabelsOf()
 //
 // The label of every position with children that searchTree visits in the
-// tree at `root`, in the order it enters them, which is text order. A
-// picture drawn by searchTree meets those positions in the same order, and
-// takes the labels one by one. Linear in the positions visited; memory is
-// 16 bytes for each visited position with children.
-std::vector<searchLabel> searchLabelsOf(node& root);
+// tree at `root`, at most `depth` levels below it (a negative `depth`, all
+// levels), in the order it enters them, which is text order. A picture
+// drawn by searchTree to `depth` levels meets the positions it draws in
+// the same order, and takes the labels one by one. Linear in the positions
+// visited; memory is 16 bytes for each position labelled.
+searchLabels searchLabelsOf(node& root, int depth);
 
 // How "at most" and "at least" are written: "≤ " and "≥ ", or "<= " and
 // ">= " in ASCII.

@@ -121,8 +121,7 @@ class tracer {
     if (names_ != nullptr) {
       at = out_.reserve(lineRoom);
       at = putText(at, " ");
-      out_.commit(
-          putName(at, name_[static_cast<std::size_t>(step.depth)]));
+      out_.commit(putName(at, name_[static_cast<std::size_t>(step.depth)]));
     }
   }
 
@@ -135,9 +134,9 @@ class tracer {
     text_.resize(pathEnd_[level - 1]);
     if (level > 1) text_ += '.';
     char digits[blockWriter::maxDigits];
-    text_.append(digits, static_cast<std::size_t>(
-                             putDecimal(digits, std::uint64_t{step.move}) -
-                             digits));
+    text_.append(digits,
+                 static_cast<std::size_t>(
+                     putDecimal(digits, std::uint64_t{step.move}) - digits));
     pathEnd_[level] = text_.size();
   }
   std::string_view path(int depth) const {

@@ -140,9 +140,15 @@ TEST_F(searchOutputs, ModifiersGoOnlyWithTheOutputsTheyChange) {
        "",
        usageError("--trace=DEPTH takes a number of levels, 0 or more, not "
                   "'x'")},
-      {__LINE__, {{"--search=1", "-f"}, {}, example}, 2, "",
+      {__LINE__,
+       {{"--search=1", "-f"}, {}, example},
+       2,
+       "",
        usageError("option '--search' takes no value")},
-      {__LINE__, {{"--names=", "-f"}, {}, example}, 2, "",
+      {__LINE__,
+       {{"--names=", "-f"}, {}, example},
+       2,
+       "",
        usageError("option '--names' takes no value")},
       // --ascii: --tree and the text trace.
       {__LINE__, {{"--ascii", "-f"}, {}, example}, 2, "", usageError(ascii)},
