@@ -20,7 +20,8 @@ namespace cliModel {
 // What one argument is.
 struct argument {
   enum class kind {
-    outputOption,  // --json, --explain, --tree[=], --dot[=], --trace[=]
+    outputOption,  // --json, --explain, --tree[=], --dot[=], --trace[=],
+                   // --html[=]
     flag,          // --ascii, --search, --names, --strict, --lenient
     player,        // --root=PLAYER
     other
@@ -46,6 +47,7 @@ inline argument classify(std::string_view arg) {
       {"tree", argument::kind::outputOption, outputFormat::drawing, true},
       {"dot", argument::kind::outputOption, outputFormat::graph, true},
       {"trace", argument::kind::outputOption, outputFormat::trace, true},
+      {"html", argument::kind::outputOption, outputFormat::page, true},
       {"search", argument::kind::flag, outputFormat::value, false},
       {"names", argument::kind::flag, outputFormat::value, false},
       {"ascii", argument::kind::flag, outputFormat::value, false},
@@ -192,7 +194,7 @@ inline commandLine expected(const std::vector<std::string>& args) {
   if (want.ascii && o != out::drawing && o != out::trace) return error();
   if (want.search && o != out::drawing && o != out::graph) return error();
   if (want.names && o != out::explain && o != out::drawing &&
-      o != out::graph && o != out::trace) {
+      o != out::graph && o != out::trace && o != out::page) {
     return error();
   }
   return want;

@@ -69,13 +69,16 @@ const std::vector<std::vector<std::string>> optionSets = {
     {"--lenient", "--explain", "--names"},
     {"--lenient", "--tree=2", "--search", "--names"},
     {"--lenient", "--dot=2", "--search", "--names"},
+    {"--lenient", "--html=2", "--names"},
 };
 
 // Whether the written form carries the root's value where writtenValue
-// finds it: not the search's own outputs, checked by the pictures target.
+// finds it: not the search's own outputs nor the page, which the trace and
+// pictures targets check.
 bool showsValue(const std::vector<std::string>& options) {
   for (const std::string& option : options) {
-    if (option.compare(0, 7, "--trace") == 0 || option == "--search" ||
+    if (option.compare(0, 7, "--trace") == 0 ||
+        option.compare(0, 6, "--html") == 0 || option == "--search" ||
         option == "--names") {
       return false;
     }

@@ -23,6 +23,7 @@
 #include "input.h"
 #include "json_trace.h"
 #include "node.h"
+#include "page.h"
 #include "reading.h"
 #include "report.h"
 #include "stack.h"
@@ -198,6 +199,9 @@ void writeResult(const commandLine& line, node& root, std::ostream& out) {
       break;
     case outputFormat::jsonTrace:
       writeJsonTrace(root, out, line.depth, line.root);
+      break;
+    case outputFormat::page:
+      writePage(root, out, line.depth, line.names, line.root);
       break;
   }
 }

@@ -601,7 +601,7 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
     EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
     ++options;
   }
-  EXPECT_EQ(12, options);
+  EXPECT_EQ(13, options);
 }
 
 // Typed from a file on standard input, the rest of the line is looked at
