@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "digits.h"
+#include "levels.h"
 #include "node.h"
 #include "tarvok.h"
 
@@ -27,13 +28,7 @@ using notation::readDigits;
 using notation::role;
 using notation::roleOf;
 
-constexpr int maximizingStart = std::numeric_limits<int>::min();
-constexpr int minimizingStart = std::numeric_limits<int>::max();
 constexpr std::uint32_t mostChildren = std::numeric_limits<int>::max();
-
-int startValue(int level) {
-  return level % 2 == 0 ? maximizingStart : minimizingStart;
-}
 
 // Backs a large block with huge pages where the system offers them: one
 // page fault per two megabytes written instead of one per four kilobytes.
@@ -269,11 +264,12 @@ class tapeReturner {
   std::uintptr_t next;
 };
 
-// The second pass: appends the positions on `tape` to `top`, at `level`.
+// The second pass: appends the positions on `tape` to `top`, at `level`,
+// with `root` moving at level 0.
 // Walks the tape with a stack of the lists being filled rather than by
 // recursion. Every list is reserved at its size before its first child, so
 // no list moves once made, and a child's parent link is final as written.
-void buildFromTape(const tape& from, node& top, int level) {
+void buildFromTape(const tape& from, node& top, int level, player root) {
   const tapeWord* cursor = from.words.get();
   const auto topCount = static_cast<std::uint32_t>(*cursor++);
   if (topCount == 0) return;
@@ -326,7 +322,7 @@ void buildFromTape(const tape& from, node& top, int level) {
     --left;
     returner.passed(cursor);
     ++cursor;
-    model.setValue(startValue(level));
+    model.setValue(startValue(level, root));
     into->addChild(std::move(model));
     const auto count = static_cast<std::uint32_t>(*cursor++);
     if (count == 0) continue;
@@ -343,12 +339,12 @@ void buildFromTape(const tape& from, node& top, int level) {
 }  // namespace
 
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
-                                           int level) {
+                                           int level, player root) {
   const tape read = readTape(text, level);
   if (read.positions != 0) {
     const listArena lists((parent.getChildCount() + read.positions) *
                           sizeof(node));
-    buildFromTape(read, parent, level);
+    buildFromTape(read, parent, level, root);
   }
   return {std::move(parent),
           text.substr(static_cast<std::size_t>(read.rest - text.data()))};

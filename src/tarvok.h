@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "levels.h"
 #include "node.h"
 
 // How deeply groups may nest in a tree text, the root's own group counted:
@@ -32,8 +33,10 @@ class nestingTooDeep : public std::length_error {
 //
 // Reads the positions directly below `parent` from `text`, which begins just
 // inside parent's group. Positions made here get `level`; each nested group
-// is read at `level + 1` and its inner position starts with the smallest
-// 32-bit integer on an even level, the largest on an odd one.
+// is read at `level + 1` and its inner position starts with its level's
+// start value (levels.h), given that `root` moves at level 0: with the
+// default, the smallest 32-bit integer on an even level, the largest on an
+// odd one.
 //
 // The notation: digits make a leaf, completed by the next "," or ")"; a "-"
 // anywhere before that completion makes it negative; "(" opens a group and
@@ -63,16 +66,19 @@ class nestingTooDeep : public std::length_error {
 // read, and every child list is sized exactly to its children: the lists
 // made by one call are cut from one block (see listArena in node.h).
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
-                                           int level);
+                                           int level,
+                                           player root = player::max);
 
 // minmax()
 //
 // Gives `*position` and every position below it its minimax value, in place:
-// a position on an even level takes the largest of its own value and its
-// children's, one on an odd level the smallest; ties keep the earlier value.
-// A childless position keeps its value. Visits every position once, depth
-// first in list order. REQUIRES: `position` is not null.
-void minmax(node* position);
+// a position on a level that maximizes (levels.h, with `root` moving at
+// level 0; by default the even levels) takes the largest of its own value
+// and its children's, one on a level that minimizes the smallest; ties keep
+// the earlier value. A childless position keeps its value. Visits every
+// position once, depth first in list order. REQUIRES: `position` is not
+// null.
+void minmax(node* position, player root = player::max);
 
 // linkParents()
 //
