@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <string>
@@ -30,7 +31,8 @@ std::string quoted(std::string_view arg) {
 enum class takes {
   nothing,
   depth,   // an optional DEPTH: decimal digits
-  player   // a PLAYER, required: "max" or "min"
+  player,  // a PLAYER, required: "max" or "min"
+  jobs     // an N, required: a count of threads, 1 or more
 };
 
 // The long options, in the order --help lists them. Each either sets an
@@ -61,12 +63,16 @@ constexpr longOption longOptions[] = {
      "--lenient", "read as the prompt and -f do, rejecting no text"},
     {"root", outputFormat::value, takes::player, nullptr, "--root=PLAYER",
      "who moves at the root: max (the default) or min"},
+    {"lines", outputFormat::value, takes::nothing, &commandLine::lines,
+     "--lines", "read every line of each input as a tree of its own"},
+    {"jobs", outputFormat::value, takes::jobs, nullptr, "--jobs=N",
+     "evaluate the trees of a batch on at most N threads"},
 };
 
 std::string_view optionName(outputFormat output) {
   for (const longOption& option : longOptions) {
     if (option.flag == nullptr && option.value != takes::player &&
-        option.output == output) {
+        option.value != takes::jobs && option.output == output) {
       return option.name;
     }
   }
@@ -139,6 +145,19 @@ std::optional<std::string> applyOption(const longOption& option,
     }
     return std::nullopt;
   }
+  if (option.value == takes::jobs) {
+    if (!hasValue) {
+      return "option '--" + name + "' needs a value: --" + name +
+             "=N, N threads at most";
+    }
+    int jobs = 0;
+    if (!parseDepth(value, jobs) || jobs < 1) {
+      return "--" + name + "=N takes a number of threads, 1 or more, not " +
+             quoted(value);
+    }
+    line.jobs = static_cast<unsigned>(std::min(jobs, mostJobs));
+    return std::nullopt;
+  }
   if (line.output != outputFormat::value && line.output != option.output) {
     return "--" + std::string(optionName(line.output)) + " and --" + name +
            " exclude each other: give one of them";
@@ -153,6 +172,10 @@ std::optional<std::string> applyOption(const longOption& option,
 }
 
 }  // namespace
+
+bool isBatch(const commandLine& line) {
+  return line.lines || line.operands.size() > 1;
+}
 
 bool readsStrictly(const commandLine& line) {
   if (line.strict) return true;
@@ -191,16 +214,19 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
       }
     }
     if (ignoreOthers) continue;
-    if (modeSeen) {
-      return usageError(
-          line,
-          "unexpected argument " + quoted(arg) + " after the input " +
-              quoted(line.input == inputSource::wholeInput ? "-" : line.path));
+    const bool operand =
+        arg == "-" || operandsOnly || (!arg.empty() && arg[0] != '-');
+    if (modeSeen && !operand) {
+      return usageError(line, "unexpected argument " + quoted(arg) +
+                                  " after the input " +
+                                  quoted(line.operands.back()));
     }
+    if (operand) line.operands.push_back(arg);
+    if (modeSeen) continue;
     modeSeen = true;
     if (arg == "-") {
       line.input = inputSource::wholeInput;
-    } else if (operandsOnly || (!arg.empty() && arg[0] != '-')) {
+    } else if (operand) {
       line.input = inputSource::namedFile;
       line.path = arg;
       if (numberOption != nullptr && digitsOnly(arg)) {
@@ -244,7 +270,7 @@ std::string helpText() {
   std::string text =
       "usage: tarvok      read a tree from standard input\n"
       "       tarvok -f  read the tree from tarvok_data.txt\n"
-      "       tarvok [OPTION]... [-f | FILE | -]\n"
+      "       tarvok [OPTION]... [-f | FILE | -]...\n"
       "Evaluate a game tree by the minimax rule and print the root's value.\n"
       "\n"
       "Forms:\n";
@@ -252,6 +278,8 @@ std::string helpText() {
   text += entry("tarvok -f", "read tarvok_data.txt, its lines joined, leniently");
   text += entry("tarvok FILE", "read FILE, its lines joined, strictly");
   text += entry("tarvok -", "read all of standard input as a FILE, strictly");
+  text += entry("tarvok FILE FILE...", "a batch: one tree each FILE or -, in order");
+  text += entry("tarvok --lines FILE...", "a batch: one tree each line (no FILE: -)");
   text += entry("tarvok -h, --help", "write this help and exit");
   text += entry("tarvok --version", "write the version and exit");
   text += "\nOptions:\n";
@@ -263,9 +291,13 @@ std::string helpText() {
       "\n"
       "One output option at most; an option given twice takes its last "
       "value.\n"
+      "A batch writes one record a tree, in input order: \"VALUE\" (with more\n"
+      "than one input \"NAME: VALUE\"), a JSON Lines object with --json, a\n"
+      "report or picture under \"==> NAME <==\" (for --dot \"// NAME\"); a tree\n"
+      "that fails writes \"NAME:LINE: error\" in its place and the run goes on.\n"
       "Exit status: 0 for a result, 1 for a tree or input that cannot be "
-      "read,\n"
-      "2 for a usage error.\n"
+      "read\n"
+      "(in a batch: for any), 2 for a usage error.\n"
       "Full documentation: man tarvok (doc/tarvok.1 in the source).\n";
   return text;
 }
