@@ -440,8 +440,22 @@ class batchRun {
     if (!b->claimed.exchange(true)) {
       evaluateBlock(settings_, *b);
     } else {
-      std::unique_lock<std::mutex> lock(mutex_);
-      ready_.wait(lock, [&] { return b->done.load(std::memory_order_acquire); });
+      // Another thread has it: evaluate the oldest block no thread has
+      // taken yet while it works, and wait only when every one is taken.
+      while (!b->done.load(std::memory_order_acquire)) {
+        const auto untaken = std::find_if(
+            inFlight_.begin(), inFlight_.end(), [](const auto& other) {
+              return !other->claimed.load() && !other->claimed.exchange(true);
+            });
+        if (untaken != inFlight_.end()) {
+          evaluateBlock(settings_, **untaken);
+          finish(**untaken);
+          continue;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock,
+                    [&] { return b->done.load(std::memory_order_acquire); });
+      }
     }
     if (b->thrown) std::rethrow_exception(b->thrown);
     if (!writeFailed_) write(*b);
