@@ -258,7 +258,7 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
 
 std::string helpText() {
   // Each line: two blanks, the form padded to this column, what it does.
-  constexpr std::size_t column = 24;
+  constexpr std::size_t column = 27;
   auto entry = [](std::string_view form, std::string_view help) {
     std::string text = "  ";
     text += form;
@@ -279,7 +279,7 @@ std::string helpText() {
   text += entry("tarvok FILE", "read FILE, its lines joined, strictly");
   text += entry("tarvok -", "read all of standard input as a FILE, strictly");
   text += entry("tarvok FILE FILE...", "a batch: one tree each FILE or -, in order");
-  text += entry("tarvok --lines FILE...", "a batch: one tree each line (no FILE: -)");
+  text += entry("tarvok --lines [FILE]...", "a batch: one tree a line (no FILE: -)");
   text += entry("tarvok -h, --help", "write this help and exit");
   text += entry("tarvok --version", "write the version and exit");
   text += "\nOptions:\n";
@@ -297,7 +297,7 @@ std::string helpText() {
       "that fails writes \"NAME:LINE: error\" in its place and the run goes on.\n"
       "Exit status: 0 for a result, 1 for a tree or input that cannot be "
       "read\n"
-      "(in a batch: for any), 2 for a usage error.\n"
+      "(in a batch, for any of them), 2 for a usage error.\n"
       "Full documentation: man tarvok (doc/tarvok.1 in the source).\n";
   return text;
 }
