@@ -567,16 +567,16 @@ TEST(batchStreaming, AnswersEachLineBeforeTheNextComes) {
   for (const char* jobs : {"--jobs=1", "--jobs=4"}) {
     SCOPED_TRACE(jobs);
     conversation talk({"--lines", jobs, "-"});
-    EXPECT_EQ("2\n", talk.ask("(1,2)\n", 30));
-    EXPECT_EQ("3\n", talk.ask("\n((3,5),(2,9))\r\n", 30));
-    EXPECT_EQ("-:4: error\n", talk.ask("(3 5)\n", 30));
+    EXPECT_EQ("2\n", talk.ask("(1,2)\n", 15));
+    EXPECT_EQ("3\n", talk.ask("\n((3,5),(2,9))\r\n", 15));
+    EXPECT_EQ("-:4: error\n", talk.ask("(3 5)\n", 15));
     // A line in two writes: its answer waits for its end.
     EXPECT_EQ("(timed out)", talk.ask("(7", 1));
-    EXPECT_EQ("7\n", talk.ask(")\n", 30));
+    EXPECT_EQ("7\n", talk.ask(")\n", 15));
     EXPECT_EQ(1, talk.finish());
   }
   conversation json({"--json", "--lines", "--jobs=2"});
-  EXPECT_EQ(0u, json.ask("(1)\n", 30).find("{\"file\": \"-\", "
+  EXPECT_EQ(0u, json.ask("(1)\n", 15).find("{\"file\": \"-\", "
                                            "\"line_number\": 1, \"value\": 1"));
   EXPECT_EQ(0, json.finish());
 }
