@@ -40,7 +40,7 @@ namespace {
 constexpr std::size_t blockTrees = 256;
 constexpr std::size_t blockText = std::size_t{256} << 10;
 // How many blocks may be in flight for each thread that evaluates.
-constexpr std::size_t blocksPerThread = 4;
+constexpr std::size_t blocksPerThread = 16;
 // The first buffer that --lines reads an input into; a line longer than a
 // buffer gets one twice as large.
 constexpr std::size_t firstChunk = std::size_t{1} << 20;

@@ -123,7 +123,6 @@ std::optional<std::string> applyOption(const longOption& option,
   const std::string_view value =
       hasValue ? arg.substr(equals + 1) : std::string_view();
   const std::string name(option.name);
-  line.anyOption = true;
   if (option.value == takes::nothing && hasValue) {
     return "option '--" + name + "' takes no value";
   }

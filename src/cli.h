@@ -51,7 +51,6 @@ struct commandLine {
   bool strict = false;       // --strict
   bool lenient = false;      // --lenient
   player root = player::max;  // --root=PLAYER
-  bool anyOption = false;    // any long option above was given
   // For namedFile: the option that takes a number given without one just
   // before FILE, when FILE is digits only ("--tree" of "--tree 1"); empty
   // otherwise. A FILE that cannot be opened is then likely "--tree=1".
