@@ -555,7 +555,8 @@ std::optional<strictProblemAt> findStrictProblem(std::string_view text,
     if (*p == '(') {
       return problem(p,
                      "expected only white space after the tree, found a "
-                     "second tree; a run reads one tree");
+                     "second tree; a run reads one tree, or one a line "
+                     "with --lines");
     }
     return problem(
         p, "expected only white space after the tree, " + found(p, end, begin));

@@ -154,7 +154,13 @@ TEST_F(batchProgram, WritesOneRecordATreeAndGoesOnPastFailures) {
        0,
        "1\n7\n2\n",
        ""},
-      // --jobs and --lines alone, and with one operand, are a batch too.
+      // Standard output that cannot be written ends the batch.
+      {__LINE__,
+       {{"--lines", "--jobs=2", "-"}, "(1)\n(2)\n", {}, output::full},
+       1,
+       "",
+       "tarvok: cannot write to standard output\n"},
+      // --jobs with one operand and no --lines: the run of one tree.
       {__LINE__, {{"--jobs=2", "good.txt"}, {}, {}}, 0, "3\n", ""},
       // Usage errors.
       {__LINE__, {{"--jobs=0", "good.txt"}, {}, {}}, 2, "",

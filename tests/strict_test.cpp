@@ -119,7 +119,7 @@ TEST(strictProblem, NamesTheFirstByteThatCannotBelong) {
       // Text after the tree.
       {__LINE__, "(3,5)(7)", false,
        "t:1:6: error: expected only white space after the tree, found a "
-       "second tree; a run reads one tree\n"
+       "second tree; a run reads one tree, or one a line with --lines\n"
        "    1 | (3,5)(7)\n"
        "      |      ^\n"},
       {__LINE__, "(3,5))\n", true,
