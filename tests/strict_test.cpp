@@ -996,7 +996,7 @@ TEST_F(strictBinary, NamesWhatPeopleTypeByMistake) {
        3, "(2E-1,2)", "2"},
       {__LINE__, "(1,2)(3,4)",
        "expected only white space after the tree, found a second tree; a "
-       "run reads one tree",
+       "run reads one tree, or one a line with --lines",
        6, "(1,2)(3,4)", "2"},
       // Near misses that name nothing more: a dot away from digits, an "e"
       // that is no exponent, a character outside the table.
