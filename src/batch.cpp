@@ -220,13 +220,12 @@ class recordMaker {
         out += "}\n";
         return;
       case outputFormat::graph:
-        out += "// ";
-        appendCommentName(out, b_.name->shown);
-        if (lineNumber != 0) {
-          out += ':';
-          appendNumber(out, lineNumber);
-        }
-        out += ": error\ndigraph tarvok {\n  0 [shape=plaintext, label=\"error\"];\n}\n";
+        comment(lineNumber);
+        out +=
+            ": error\n"
+            "digraph tarvok {\n"
+            "  0 [shape=plaintext, label=\"error\"];\n"
+            "}\n";
         return;
       case outputFormat::explain:
       case outputFormat::drawing:
@@ -257,6 +256,18 @@ class recordMaker {
     return json + "}";
   }
 
+  // "// NAME" or "// NAME:LINE", without a line end: what stands before a
+  // graph.
+  void comment(std::size_t lineNumber) {
+    std::string& out = b_.out;
+    out += "// ";
+    appendCommentName(out, b_.name->shown);
+    if (lineNumber != 0) {
+      out += ':';
+      appendNumber(out, lineNumber);
+    }
+  }
+
   void header(std::size_t lineNumber) {
     std::string& out = b_.out;
     out += "==> ";
@@ -284,6 +295,8 @@ class recordMaker {
     const std::size_t outBefore = b_.out.size();
     try {
       if (s_.line->output == outputFormat::value) {
+        // The value alone, the most common record, is written without a
+        // stream.
         node root = evaluateText(tree.text, rules);
         if (s_.severalInputs) {
           b_.out += b_.name->shown;
@@ -297,36 +310,31 @@ class recordMaker {
         b_.out += '\n';
         return;
       }
-      node root = evaluateText(tree.text, rules);
+      // What stands before the tree's output; the JSON object's keys that
+      // place the tree go into it once it is written.
       switch (s_.line->output) {
-        case outputFormat::json: {
-          const std::size_t at = b_.out.size();
-          writeResult(*s_.line, root, stream_);
-          // The object's "{" makes way for the keys that place the tree.
-          std::string keys = "{\"file\": ";
-          appendJsonString(keys, b_.name->shown);
-          if (s_.line->lines) {
-            keys += ", \"line_number\": ";
-            appendNumber(keys, tree.lineNumber);
-          }
-          keys += ", ";
-          b_.out.replace(at, 1, keys);
-          return;
-        }
+        case outputFormat::json:
+          break;
         case outputFormat::graph:
-          b_.out += "// ";
-          appendCommentName(b_.out, b_.name->shown);
-          if (tree.lineNumber != 0) {
-            b_.out += ':';
-            appendNumber(b_.out, tree.lineNumber);
-          }
+          comment(tree.lineNumber);
           b_.out += '\n';
           break;
         default:
           header(tree.lineNumber);
           break;
       }
-      writeResult(*s_.line, root, stream_);
+      evaluateAndWrite(tree.text, rules, *s_.line, stream_);
+      if (s_.line->output == outputFormat::json) {
+        // The object's "{" makes way for the keys that place the tree.
+        std::string keys = "{\"file\": ";
+        appendJsonString(keys, b_.name->shown);
+        if (s_.line->lines) {
+          keys += ", \"line_number\": ";
+          appendNumber(keys, tree.lineNumber);
+        }
+        keys += ", ";
+        b_.out.replace(outBefore, 1, keys);
+      }
     } catch (const std::exception& e) {
       // Nothing of the record stays; the message is placed at the tree's
       // first line, where no column is known.
