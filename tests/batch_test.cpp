@@ -456,6 +456,20 @@ TEST_F(batchJobs, WriteTheSameBytesOnBothStreamsWhateverTheThreads) {
   }
 }
 
+// Both streams into one, as on a terminal: each tree's message comes just
+// before its record, whatever the threads.
+TEST_F(batchJobs, PutEachMessageBeforeItsRecordOnOneStream) {
+  invocation how{{"--lines", "--jobs=1", "-"}, "(1,2)\n(3 5)\n(4)\n", {}};
+  how.wrapper = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
+  EXPECT_EQ("2\n" + spaceInLeaf("<stdin>", 2) + "-:2: error\n4\n",
+            start(how).out);
+  const randomBatch batch = makeRandomBatch(3, 5000);
+  how.input = batch.text;
+  const std::string one = start(how).out;
+  how.args[1] = "--jobs=8";
+  EXPECT_TRUE(one == start(how).out) << "the merged streams differ";
+}
+
 // Short of threads, a batch runs on those it gets, down to the one that
 // runs it, and writes the same. RLIMIT_NPROC counts the threads of a user
 // and binds no root, so the program runs as "nobody" under it; an
