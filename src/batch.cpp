@@ -256,6 +256,32 @@ class recordMaker {
     return json + "}";
   }
 
+  // Gives every JSON object written from `from` on, one a line, the keys
+  // that place the tree: each object's "{" makes way for {"file": NAME,
+  // and with --lines "line_number": LINE.
+  void placeJsonLines(std::size_t from, std::size_t lineNumber) {
+    std::string keys = "{\"file\": ";
+    appendJsonString(keys, b_.name->shown);
+    if (s_.line->lines) {
+      keys += ", \"line_number\": ";
+      appendNumber(keys, lineNumber);
+    }
+    keys += ", ";
+    std::string& out = b_.out;
+    if (out.find('\n', from) + 1 == out.size()) {
+      out.replace(from, 1, keys);  // one object, the most common case
+      return;
+    }
+    std::string placed;
+    for (std::size_t at = from; at < out.size();) {
+      const std::size_t end = std::min(out.find('\n', at), out.size() - 1);
+      placed += keys;
+      placed.append(out, at + 1, end - at);
+      at = end + 1;
+    }
+    out.replace(from, std::string::npos, placed);
+  }
+
   // "// NAME" or "// NAME:LINE", without a line end: what stands before a
   // graph.
   void comment(std::size_t lineNumber) {
@@ -325,15 +351,7 @@ class recordMaker {
       }
       evaluateAndWrite(tree.text, rules, *s_.line, stream_);
       if (s_.line->output == outputFormat::json) {
-        // The object's "{" makes way for the keys that place the tree.
-        std::string keys = "{\"file\": ";
-        appendJsonString(keys, b_.name->shown);
-        if (s_.line->lines) {
-          keys += ", \"line_number\": ";
-          appendNumber(keys, tree.lineNumber);
-        }
-        keys += ", ";
-        b_.out.replace(outBefore, 1, keys);
+        placeJsonLines(outBefore, tree.lineNumber);
       }
     } catch (const std::exception& e) {
       // Nothing of the record stays; the message is placed at the tree's
