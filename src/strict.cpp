@@ -555,8 +555,7 @@ std::optional<strictProblemAt> findStrictProblem(std::string_view text,
     if (*p == '(') {
       return problem(p,
                      "expected only white space after the tree, found a "
-                     "second tree; a run reads one tree, or one a line "
-                     "with --lines");
+                     "second tree; a run reads one tree");
     }
     return problem(
         p, "expected only white space after the tree, " + found(p, end, begin));

@@ -119,7 +119,7 @@ TEST(strictProblem, NamesTheFirstByteThatCannotBelong) {
       // Text after the tree.
       {__LINE__, "(3,5)(7)", false,
        "t:1:6: error: expected only white space after the tree, found a "
-       "second tree; a run reads one tree, or one a line with --lines\n"
+       "second tree; a run reads one tree\n"
        "    1 | (3,5)(7)\n"
        "      |      ^\n"},
       {__LINE__, "(3,5))\n", true,
@@ -996,7 +996,7 @@ TEST_F(strictBinary, NamesWhatPeopleTypeByMistake) {
        3, "(2E-1,2)", "2"},
       {__LINE__, "(1,2)(3,4)",
        "expected only white space after the tree, found a second tree; a "
-       "run reads one tree, or one a line with --lines",
+       "run reads one tree",
        6, "(1,2)(3,4)", "2"},
       // Near misses that name nothing more: a dot away from digits, an "e"
       // that is no exponent, a character outside the table.
