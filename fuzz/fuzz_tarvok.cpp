@@ -1,8 +1,9 @@
 // libFuzzer target: any bytes, taken as a tree text, through the whole path
 // of a run (the reader, parent links, the evaluator, the dump, the analysis
 // and its written forms, and the driver over string streams), checking on the
-// way what must hold for any input. A failed check aborts, which the fuzzer
-// reports as a crash.
+// way what must hold for any input, the search's own outputs (the traces,
+// the names and the --search pictures) included. A failed check aborts,
+// which the fuzzer reports as a crash.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -14,12 +15,14 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis_check.h"
 #include "node.h"
 #include "reference_model.h"
 #include "render_check.h"
 #include "strict_check.h"
+#include "trace_check.h"
 #include "tarvok.h"
 
 namespace {
@@ -84,11 +87,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   // All of the bytes as standard input, with each written form: on a
   // failure, nothing on standard output.
-  for (const char* option : {"--json", "--explain", "--tree=2", "--dot=2"}) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"--json"},
+      {"--explain", "--names"},
+      {"--tree=2"},
+      {"--dot=2"},
+      {"--trace=3"},
+      {"--trace=3", "--json"},
+      {"--tree=2", "--search", "--names"},
+      {"--dot=2", "--search", "--names"}};
+  for (const std::vector<std::string>& form : forms) {
+    std::vector<std::string> args{"tarvok"};
+    args.insert(args.end(), form.begin(), form.end());
+    args.push_back("-");
     std::istringstream in(text);
     std::ostringstream out;
     std::ostringstream err;
-    const int status = run({"tarvok", option, "-"}, in, out, err);
+    const int status = run(args, in, out, err);
     require(status == 0 || status == 1, "whole-input status");
     require((status == 0) == err.str().empty(), "a message exactly on failure");
     require(status == 0 || out.str().empty(), "output after a failure");
@@ -127,6 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   analysisCheck::check(root, broken);
   renderCheck::check(root, broken);
+  // The whole trace of a tall tree is large (every line holds a path), so
+  // above 64 levels only its first level is checked.
+  traceCheck::check(root, broken, 64);
   if (!reference::difference(&root, expected).empty()) broken("analysis");
   return 0;
 }

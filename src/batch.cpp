@@ -173,8 +173,10 @@ class batchRun {
   // record, `out` flushed first so that a terminal shows them in turn.
   void write(const block& done) {
     const records& b = done.output;
-    const bool separated = settings_.line->output != outputFormat::value &&
-                           settings_.line->output != outputFormat::json;
+    const outputFormat form = settings_.line->output;
+    const bool separated = form != outputFormat::value &&
+                           form != outputFormat::json &&
+                           form != outputFormat::jsonTrace;
     std::size_t outFrom = 0;
     std::size_t errFrom = 0;
     for (const recordEnd& end : b.ends) {

@@ -136,6 +136,7 @@ class recordWriter::maker {
     std::string& out = b_.out;
     switch (s_.line->output) {
       case outputFormat::json:
+      case outputFormat::jsonTrace:
         out += "{\"file\": ";
         appendJsonString(out, name_.shown);
         if (s_.line->lines) {
@@ -156,6 +157,7 @@ class recordWriter::maker {
         return;
       case outputFormat::explain:
       case outputFormat::drawing:
+      case outputFormat::trace:
         header(lineNumber);
         [[fallthrough]];
       case outputFormat::value:
@@ -267,6 +269,7 @@ class recordWriter::maker {
       // place the tree go into it once it is written.
       switch (s_.line->output) {
         case outputFormat::json:
+        case outputFormat::jsonTrace:
           break;
         case outputFormat::graph:
           comment(tree.lineNumber);
@@ -277,7 +280,8 @@ class recordWriter::maker {
           break;
       }
       evaluateAndWrite(tree.text, rules, *s_.line, stream_);
-      if (s_.line->output == outputFormat::json) {
+      if (s_.line->output == outputFormat::json ||
+          s_.line->output == outputFormat::jsonTrace) {
         placeJsonLines(outBefore, tree.lineNumber);
       }
     } catch (const std::exception& e) {

@@ -345,8 +345,8 @@ struct outputsOf {
     std::ostringstream j, r, d, g;
     writeJson(root, j, rootPlayer);
     writeExplain(root, r, rootPlayer);
-    drawTree(root, d, noDepthLimit, false, rootPlayer);
-    writeDot(root, g, noDepthLimit, rootPlayer);
+    drawTree(root, d, noDepthLimit, false, {}, rootPlayer);
+    writeDot(root, g, noDepthLimit, {}, rootPlayer);
     json = j.str();
     report = r.str();
     drawing = d.str();

@@ -273,6 +273,19 @@ TEST_F(batchProgram, PlacesEveryOutputFormUnderItsTree) {
        "{\"file\": \"missing.txt\", \"line_number\": 0, \"error\": "
        "{\"message\": \"No such file or directory\"}}\n"},
       {__LINE__,
+       {"--trace=1", "good.txt", "bad.txt"},
+       "==> good.txt <==\n"
+       "enter root: max [-inf, +inf]\n"
+       "  enter 1: min [-inf, +inf]\n"
+       "  leave 1: 3 [-inf, 3]\n"
+       "  enter 2: min [3, +inf]\n"
+       "  cut 2: 2 \xe2\x89\xa4 alpha 3, skips 2.2\n"
+       "  leave 2: \xe2\x89\xa4 2 [3, +inf]\n"
+       "leave root: 3 [3, +inf]\n"
+       "\n"
+       "==> bad.txt <==\n"
+       "bad.txt: error\n"},
+      {__LINE__,
        {"--json", "good.txt", "bad.txt"},
        "{\"file\": \"good.txt\", \"value\": 3, \"best_moves\": [1], "
        "\"move_values\": [3, 2], \"line\": [{\"move\": 1, \"value\": 3}, "
@@ -327,6 +340,38 @@ TEST_F(batchProgram, WritesJsonLinesThatParse) {
     const bool bad = i == 1 || i == 4;
     EXPECT_EQ(bad ? "error" : "value", key.key());
   }
+}
+
+// The JSON trace of a batch: every event, and the failed tree's one
+// record, starts with the keys that place its tree.
+TEST_F(batchProgram, PlacesEveryEventOfTheJsonTrace) {
+  const binaryRun done =
+      start({{"--trace", "--json", "--lines", "crlf.txt"}, std::nullopt, {}});
+  EXPECT_EQ(1, done.status);
+  EXPECT_EQ(spaceInLeaf("crlf.txt", 2), done.err);
+  std::vector<int> lineNumbers;
+  std::vector<std::string> events;
+  std::size_t from = 0;
+  for (std::size_t at; (at = done.out.find('\n', from)) != std::string::npos;
+       from = at + 1) {
+    const auto object =
+        nlohmann::ordered_json::parse(done.out.substr(from, at - from));
+    auto key = object.begin();
+    ASSERT_EQ("file", key.key());
+    EXPECT_EQ("crlf.txt", key.value());
+    ++key;
+    ASSERT_EQ("line_number", key.key());
+    lineNumbers.push_back(key.value());
+    ++key;
+    events.push_back(key.key() == "event" ? std::string(key.value())
+                                          : key.key());
+  }
+  // (1,2): the root, two leaves; (3 5) fails; (4): the root and one leaf.
+  EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1, 2, 4, 4, 4, 4}), lineNumbers);
+  EXPECT_EQ((std::vector<std::string>{"enter", "enter", "leave", "enter",
+                                      "leave", "leave", "error", "enter",
+                                      "enter", "leave", "leave"}),
+            events);
 }
 
 // A --dot batch renders with dot: one picture a tree, the failed one too.
@@ -443,7 +488,7 @@ TEST_F(batchJobs, WriteTheSameBytesOnBothStreamsWhateverTheThreads) {
   }
   // By file too, with the other forms' records.
   std::ofstream(directory / "batch.txt", std::ios::binary) << batch.text;
-  for (const char* form : {"--json", "--tree=2"}) {
+  for (const char* form : {"--json", "--tree=2", "--trace"}) {
     SCOPED_TRACE(form);
     const binaryRun first =
         start({{form, "--lines", "--jobs=1", "batch.txt"}, std::nullopt, {}});

@@ -241,7 +241,8 @@ TEST_F(cli, OptionsAndOperands) {
        {{"--ascii", "-f"}, {}, example},
        2,
        "",
-       usageError("--ascii goes with --tree")},
+       usageError(
+           "--ascii goes with --tree, and with --trace without --json")},
       // What came first still wins for the help and the version.
       {__LINE__,
        {{"--json", "--version"}, {}, {}},
@@ -602,7 +603,7 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
     EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
     ++options;
   }
-  EXPECT_EQ(11, options);
+  EXPECT_EQ(14, options);
 }
 
 // Typed from a file on standard input, the rest of the line is looked at

@@ -180,4 +180,56 @@ inline const std::string exampleMinGraph =
     "  9 -> 12 [style=dashed, color=grey];\n"
     "}\n";
 
+// The search's events, as --trace --json and --trace write them: 23 of
+// them, worked out by hand.
+inline const std::string exampleJsonTrace =
+    "{\"event\": \"enter\", \"path\": [], \"player\": \"max\", \"alpha\": -2147483648, \"beta\": 2147483647}\n"
+    "{\"event\": \"enter\", \"path\": [1], \"player\": \"min\", \"alpha\": -2147483648, \"beta\": 2147483647}\n"
+    "{\"event\": \"enter\", \"path\": [1, 1], \"player\": \"leaf\", \"alpha\": -2147483648, \"beta\": 2147483647}\n"
+    "{\"event\": \"leave\", \"path\": [1, 1], \"value\": 3, \"bound\": \"exact\", \"alpha\": -2147483648, \"beta\": 2147483647}\n"
+    "{\"event\": \"enter\", \"path\": [1, 2], \"player\": \"leaf\", \"alpha\": -2147483648, \"beta\": 3}\n"
+    "{\"event\": \"leave\", \"path\": [1, 2], \"value\": 12, \"bound\": \"exact\", \"alpha\": -2147483648, \"beta\": 3}\n"
+    "{\"event\": \"enter\", \"path\": [1, 3], \"player\": \"leaf\", \"alpha\": -2147483648, \"beta\": 3}\n"
+    "{\"event\": \"leave\", \"path\": [1, 3], \"value\": 8, \"bound\": \"exact\", \"alpha\": -2147483648, \"beta\": 3}\n"
+    "{\"event\": \"leave\", \"path\": [1], \"value\": 3, \"bound\": \"exact\", \"alpha\": -2147483648, \"beta\": 3}\n"
+    "{\"event\": \"enter\", \"path\": [2], \"player\": \"min\", \"alpha\": 3, \"beta\": 2147483647}\n"
+    "{\"event\": \"enter\", \"path\": [2, 1], \"player\": \"leaf\", \"alpha\": 3, \"beta\": 2147483647}\n"
+    "{\"event\": \"leave\", \"path\": [2, 1], \"value\": 2, \"bound\": \"exact\", \"alpha\": 3, \"beta\": 2147483647}\n"
+    "{\"event\": \"cut\", \"path\": [2], \"value\": 2, \"alpha\": 3, \"beta\": 2147483647, \"skipped\": [[2, 2], [2, 3]]}\n"
+    "{\"event\": \"leave\", \"path\": [2], \"value\": 2, \"bound\": \"upper\", \"alpha\": 3, \"beta\": 2147483647}\n"
+    "{\"event\": \"enter\", \"path\": [3], \"player\": \"min\", \"alpha\": 3, \"beta\": 2147483647}\n"
+    "{\"event\": \"enter\", \"path\": [3, 1], \"player\": \"leaf\", \"alpha\": 3, \"beta\": 2147483647}\n"
+    "{\"event\": \"leave\", \"path\": [3, 1], \"value\": 14, \"bound\": \"exact\", \"alpha\": 3, \"beta\": 2147483647}\n"
+    "{\"event\": \"enter\", \"path\": [3, 2], \"player\": \"leaf\", \"alpha\": 3, \"beta\": 14}\n"
+    "{\"event\": \"leave\", \"path\": [3, 2], \"value\": 5, \"bound\": \"exact\", \"alpha\": 3, \"beta\": 14}\n"
+    "{\"event\": \"enter\", \"path\": [3, 3], \"player\": \"leaf\", \"alpha\": 3, \"beta\": 5}\n"
+    "{\"event\": \"leave\", \"path\": [3, 3], \"value\": 2, \"bound\": \"exact\", \"alpha\": 3, \"beta\": 5}\n"
+    "{\"event\": \"leave\", \"path\": [3], \"value\": 2, \"bound\": \"exact\", \"alpha\": 3, \"beta\": 5}\n"
+    "{\"event\": \"leave\", \"path\": [], \"value\": 3, \"bound\": \"exact\", \"alpha\": 3, \"beta\": 2147483647}\n";
+
+inline const std::string exampleTrace =
+    "enter root: max [-inf, +inf]\n"
+    "  enter 1: min [-inf, +inf]\n"
+    "    enter 1.1: leaf [-inf, +inf]\n"
+    "    leave 1.1: 3 [-inf, +inf]\n"
+    "    enter 1.2: leaf [-inf, 3]\n"
+    "    leave 1.2: 12 [-inf, 3]\n"
+    "    enter 1.3: leaf [-inf, 3]\n"
+    "    leave 1.3: 8 [-inf, 3]\n"
+    "  leave 1: 3 [-inf, 3]\n"
+    "  enter 2: min [3, +inf]\n"
+    "    enter 2.1: leaf [3, +inf]\n"
+    "    leave 2.1: 2 [3, +inf]\n"
+    "  cut 2: 2 ≤ alpha 3, skips 2.2, 2.3\n"
+    "  leave 2: ≤ 2 [3, +inf]\n"
+    "  enter 3: min [3, +inf]\n"
+    "    enter 3.1: leaf [3, +inf]\n"
+    "    leave 3.1: 14 [3, +inf]\n"
+    "    enter 3.2: leaf [3, 14]\n"
+    "    leave 3.2: 5 [3, 14]\n"
+    "    enter 3.3: leaf [3, 5]\n"
+    "    leave 3.3: 2 [3, 5]\n"
+    "  leave 3: 2 [3, 5]\n"
+    "leave root: 3 [3, +inf]\n";
+
 #endif  // TARVOK_TESTS_EXAMPLE_OUTPUTS_H_
