@@ -2,7 +2,7 @@
 // of a run (the reader, parent links, the evaluator, the dump, the analysis
 // and its written forms, and the driver over string streams), checking on the
 // way what must hold for any input, the search's own outputs (the traces,
-// the names and the --search pictures) included. A failed check aborts,
+// the names and the --search pictures) and the page of --html included. A failed check aborts,
 // which the fuzzer reports as a crash.
 #include <climits>
 #include <cstddef>
@@ -20,6 +20,7 @@
 #include "analysis_check.h"
 #include "node.h"
 #include "reference_model.h"
+#include "page_check.h"
 #include "render_check.h"
 #include "strict_check.h"
 #include "trace_check.h"
@@ -95,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       {"--trace=3"},
       {"--trace=3", "--json"},
       {"--tree=2", "--search", "--names"},
-      {"--dot=2", "--search", "--names"}};
+      {"--dot=2", "--search", "--names"},
+      {"--html=2", "--names"}};
   for (const std::vector<std::string>& form : forms) {
     std::vector<std::string> args{"tarvok"};
     args.insert(args.end(), form.begin(), form.end());
@@ -142,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   analysisCheck::check(root, broken);
   renderCheck::check(root, broken);
+  pageCheck::check(root, broken);
   // The whole trace of a tall tree is large (every line holds a path), so
   // above 64 levels only its first level is checked.
   traceCheck::check(root, broken, 64);

@@ -57,12 +57,14 @@ constexpr longOption longOptions[] = {
      "write the evaluated tree as a Graphviz graph"},
     {"trace", outputFormat::trace, takes::depth, nullptr, "--trace[=DEPTH]",
      "write the search as it happens; with --json, JSON Lines"},
+    {"html", outputFormat::page, takes::depth, nullptr, "--html[=DEPTH]",
+     "write a page that steps through the search"},
     {"ascii", outputFormat::value, takes::nothing, &commandLine::ascii,
      "--ascii", "with --tree or --trace, draw in ASCII characters"},
     {"search", outputFormat::value, takes::nothing, &commandLine::search,
      "--search", "with --tree or --dot, label what the search knows"},
     {"names", outputFormat::value, takes::nothing, &commandLine::names,
-     "--names", "with --explain, --tree, --dot, --trace: name positions"},
+     "--names", "name positions in reports, pictures and traces"},
     {"strict", outputFormat::value, takes::nothing, &commandLine::strict,
      "--strict", "reject a text that is not a plainly written tree"},
     {"lenient", outputFormat::value, takes::nothing, &commandLine::lenient,
@@ -282,10 +284,15 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
     return usageError(line, "--search goes with --tree and --dot");
   }
   if (line.names && chosen != out::explain && chosen != out::drawing &&
-      chosen != out::graph && chosen != out::trace) {
+      chosen != out::graph && chosen != out::trace && chosen != out::page) {
     return usageError(line,
-                      "--names goes with --explain, --tree, --dot, and with "
-                      "--trace without --json");
+                      "--names goes with --explain, --tree, --dot, --html, "
+                      "and with --trace without --json");
+  }
+  if (chosen == out::page && isBatch(line)) {
+    return usageError(line,
+                      "--html writes the page of one tree: not with --lines "
+                      "or more than one input");
   }
   return line;
 }

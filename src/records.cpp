@@ -158,6 +158,7 @@ class recordWriter::maker {
       case outputFormat::explain:
       case outputFormat::drawing:
       case outputFormat::trace:
+      case outputFormat::page:  // not in a batch: the command line says so
         header(lineNumber);
         [[fallthrough]];
       case outputFormat::value:

@@ -5,6 +5,7 @@
 #include "drawing.h"
 #include "graph.h"
 #include "json_trace.h"
+#include "page.h"
 #include "report.h"
 #include "trace.h"
 
@@ -31,6 +32,9 @@ void writeResult(const commandLine& line, node& root, std::ostream& out) {
       break;
     case outputFormat::jsonTrace:
       writeJsonTrace(root, out, line.depth, line.root);
+      break;
+    case outputFormat::page:
+      writePage(root, out, line.depth, line.names, line.root);
       break;
   }
 }

@@ -169,6 +169,12 @@ TEST_F(batchProgram, WritesOneRecordATreeAndGoesOnPastFailures) {
        usageError("--jobs=N takes a number of threads, 1 or more, not 'two'")},
       {__LINE__, {{"--jobs", "good.txt"}, {}, {}}, 2, "",
        usageError("option '--jobs' needs a value: --jobs=N, N threads at most")},
+      {__LINE__, {{"--html", "good.txt", "bad.txt"}, {}, {}}, 2, "",
+       usageError("--html writes the page of one tree: not with --lines or "
+                  "more than one input")},
+      {__LINE__, {{"--lines", "--html=2"}, {}, {}}, 2, "",
+       usageError("--html writes the page of one tree: not with --lines or "
+                  "more than one input")},
       {__LINE__, {{"--lines=1"}, {}, {}}, 2, "",
        usageError("option '--lines' takes no value")},
       {__LINE__, {{"good.txt", "bad.txt", "-h"}, {}, {}}, 2, "",

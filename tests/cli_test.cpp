@@ -603,7 +603,7 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
     EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
     ++options;
   }
-  EXPECT_EQ(14, options);
+  EXPECT_EQ(15, options);
 }
 
 // Typed from a file on standard input, the rest of the line is looked at

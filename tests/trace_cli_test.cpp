@@ -143,8 +143,8 @@ TEST_F(searchOutputs, ModifiersGoOnlyWithTheOutputsTheyChange) {
       "--ascii goes with --tree, and with --trace without --json";
   const std::string search = "--search goes with --tree and --dot";
   const std::string names =
-      "--names goes with --explain, --tree, --dot, and with --trace without "
-      "--json";
+      "--names goes with --explain, --tree, --dot, --html, and with --trace "
+      "without --json";
   const Case cases[] = {
       {__LINE__,
        {{"--trace", "--explain", "-f"}, {}, example},
