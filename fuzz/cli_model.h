@@ -22,8 +22,10 @@ struct argument {
   enum class kind {
     outputOption,  // --json, --explain, --tree[=], --dot[=], --trace[=],
                    // --html[=]
-    flag,          // --ascii, --search, --names, --strict, --lenient
+    flag,          // --ascii, --search, --names, --strict, --lenient,
+                   // --lines
     player,        // --root=PLAYER
+    jobs,          // --jobs=N
     other
   };
   kind what = kind::other;
@@ -54,6 +56,8 @@ inline argument classify(std::string_view arg) {
       {"strict", argument::kind::flag, outputFormat::value, false},
       {"lenient", argument::kind::flag, outputFormat::value, false},
       {"root", argument::kind::player, outputFormat::value, false},
+      {"lines", argument::kind::flag, outputFormat::value, false},
+      {"jobs", argument::kind::jobs, outputFormat::value, false},
   };
   argument out;
   if (arg.size() < 2 || arg[0] != '-' || arg[1] != '-') return out;
@@ -120,6 +124,7 @@ inline commandLine expected(const std::vector<std::string>& args) {
          : a.name == "search" ? want.search
          : a.name == "names"  ? want.names
          : a.name == "strict" ? want.strict
+         : a.name == "lines"  ? want.lines
                               : want.lenient) = true;
         continue;
       case argument::kind::player:
@@ -131,6 +136,13 @@ inline commandLine expected(const std::vector<std::string>& args) {
           return error();
         }
         continue;
+      case argument::kind::jobs: {
+        // N threads, 1 or more; past mostJobs, mostJobs.
+        int n = 0;
+        if (!a.hasValue || !depthOf(a.value, n) || n < 1) return error();
+        want.jobs = static_cast<unsigned>(n > mostJobs ? mostJobs : n);
+        continue;
+      }
       case argument::kind::outputOption:
         if (a.hasValue && !a.takesDepth) return error();
         // The outputs asked for so far: one, or --json and --trace
@@ -158,13 +170,22 @@ inline commandLine expected(const std::vector<std::string>& args) {
       operandsOnly = true;
       continue;
     }
-    if (seen == mode::other) return error();
+    // An operand: "-", anything after "--", or a path not starting "-".
+    // Past the first, only more operands may follow.
+    const bool operand =
+        arg == "-" || operandsOnly || (!arg.empty() && arg[0] != '-');
+    if (seen == mode::other) {
+      if (!operand) return error();
+      want.operands.emplace_back(arg);
+      continue;
+    }
     seen = mode::other;
+    if (operand) want.operands.emplace_back(arg);
     if (arg == "-") {
       want.input = inputSource::wholeInput;
       continue;
     }
-    if (operandsOnly || (!arg.empty() && arg[0] != '-')) {
+    if (operand) {
       want.input = inputSource::namedFile;
       want.path = std::string(arg);
       const bool digits =
@@ -197,6 +218,9 @@ inline commandLine expected(const std::vector<std::string>& args) {
       o != out::graph && o != out::trace && o != out::page) {
     return error();
   }
+  if (o == out::page && (want.lines || want.operands.size() > 1)) {
+    return error();
+  }
   return want;
 }
 
@@ -207,6 +231,9 @@ inline std::string difference(const commandLine& got, const commandLine& want) {
   if (want.what != commandLine::action::evaluate) return "";
   if (got.input != want.input) return "input";
   if (got.path != want.path) return "path";
+  if (got.operands != want.operands) return "operands";
+  if (got.lines != want.lines) return "--lines";
+  if (got.jobs != want.jobs) return "--jobs";
   if (got.output != want.output) return "output";
   if (got.depth != want.depth) return "depth";
   if (got.ascii != want.ascii) return "--ascii";

@@ -70,7 +70,35 @@ const std::vector<std::vector<std::string>> optionSets = {
     {"--lenient", "--tree=2", "--search", "--names"},
     {"--lenient", "--dot=2", "--search", "--names"},
     {"--lenient", "--html=2", "--names"},
+    {"--lenient", "--lines"},
 };
+
+// With --lines, one record for each line of `text` that holds more than
+// white space, the line end ("\n" or "\r\n") left out: the plain reader's
+// value, or "-:LINE: error".
+std::string lineRecords(std::string_view text, bool& anyFailed) {
+  std::string records;
+  anyFailed = false;
+  std::size_t number = 0;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t end = text.find('\n', from);
+    const bool ended = end != std::string_view::npos;
+    if (!ended) end = text.size();
+    std::string_view line = text.substr(from, end - from);
+    from = end + 1;
+    ++number;
+    if (ended && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t\r\v\f") == std::string_view::npos) continue;
+    const std::string value = referenceValue(line);
+    if (value.empty()) {
+      anyFailed = true;
+      records += "-:" + std::to_string(number) + ": error\n";
+    } else {
+      records += value;
+    }
+  }
+  return records;
+}
 
 // Whether the written form carries the root's value where writtenValue
 // finds it: not the search's own outputs nor the page, which the trace and
@@ -144,6 +172,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     const std::string want = word.empty() ? "" : referenceValue(word);
     require(typed.out.substr(prompt.size()) == want,
             "the typed word's value is not the plain reader's");
+    return 0;
+  }
+
+  if (options.back() == "--lines") {
+    // One tree a line, read leniently.
+    std::vector<std::string> args = options;
+    args.push_back("-");
+    const result batch = runWith(args, text);
+    bool anyFailed = false;
+    const std::string records = lineRecords(text, anyFailed);
+    require(batch.out == records, "--lines records are not the plain reader's");
+    require(batch.status == (anyFailed ? 1 : 0), "--lines status");
     return 0;
   }
 

@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <string>
@@ -30,7 +31,8 @@ std::string quoted(std::string_view arg) {
 enum class takes {
   nothing,
   depth,   // an optional DEPTH: decimal digits
-  player   // a PLAYER, required: "max" or "min"
+  player,  // a PLAYER, required: "max" or "min"
+  jobs     // an N, required: a count of threads, 1 or more
 };
 
 // The long options, in the order --help lists them. Each either sets an
@@ -69,13 +71,17 @@ constexpr longOption longOptions[] = {
      "--lenient", "read as the prompt and -f do, rejecting no text"},
     {"root", outputFormat::value, takes::player, nullptr, "--root=PLAYER",
      "who moves at the root: max (the default) or min"},
+    {"lines", outputFormat::value, takes::nothing, &commandLine::lines,
+     "--lines", "read every line of each input as a tree of its own"},
+    {"jobs", outputFormat::value, takes::jobs, nullptr, "--jobs=N",
+     "evaluate the trees of a batch on at most N threads"},
 };
 
 std::string_view optionName(outputFormat output) {
   if (output == outputFormat::jsonTrace) output = outputFormat::trace;
   for (const longOption& option : longOptions) {
     if (option.flag == nullptr && option.value != takes::player &&
-        option.output == output) {
+        option.value != takes::jobs && option.output == output) {
       return option.name;
     }
   }
@@ -161,6 +167,19 @@ std::optional<std::string> applyOption(const longOption& option,
     }
     return std::nullopt;
   }
+  if (option.value == takes::jobs) {
+    if (!hasValue) {
+      return "option '--" + name + "' needs a value: --" + name +
+             "=N, N threads at most";
+    }
+    int jobs = 0;
+    if (!parseDepth(value, jobs) || jobs < 1) {
+      return "--" + name + "=N takes a number of threads, 1 or more, not " +
+             quoted(value);
+    }
+    line.jobs = static_cast<unsigned>(std::min(jobs, mostJobs));
+    return std::nullopt;
+  }
   const outputFormat output = combined(line.output, option.output);
   if (output == outputFormat::value) {
     return "--" + std::string(optionName(line.output)) + " and --" + name +
@@ -177,6 +196,10 @@ std::optional<std::string> applyOption(const longOption& option,
 }
 
 }  // namespace
+
+bool isBatch(const commandLine& line) {
+  return line.lines || line.operands.size() > 1;
+}
 
 bool readsStrictly(const commandLine& line) {
   if (line.strict) return true;
@@ -215,16 +238,19 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
       }
     }
     if (ignoreOthers) continue;
-    if (modeSeen) {
-      return usageError(
-          line,
-          "unexpected argument " + quoted(arg) + " after the input " +
-              quoted(line.input == inputSource::wholeInput ? "-" : line.path));
+    const bool operand =
+        arg == "-" || operandsOnly || (!arg.empty() && arg[0] != '-');
+    if (modeSeen && !operand) {
+      return usageError(line, "unexpected argument " + quoted(arg) +
+                                  " after the input " +
+                                  quoted(line.operands.back()));
     }
+    if (operand) line.operands.push_back(arg);
+    if (modeSeen) continue;
     modeSeen = true;
     if (arg == "-") {
       line.input = inputSource::wholeInput;
-    } else if (operandsOnly || (!arg.empty() && arg[0] != '-')) {
+    } else if (operand) {
       line.input = inputSource::namedFile;
       line.path = arg;
       if (numberOption != nullptr && digitsOnly(arg)) {
@@ -263,6 +289,11 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
                       "--names goes with --explain, --tree, --dot, --html, "
                       "and with --trace without --json");
   }
+  if (chosen == out::page && isBatch(line)) {
+    return usageError(line,
+                      "--html writes the page of one tree: not with --lines "
+                      "or more than one input");
+  }
   return line;
 }
 
@@ -280,7 +311,7 @@ std::string helpText() {
   std::string text =
       "usage: tarvok      read a tree from standard input\n"
       "       tarvok -f  read the tree from tarvok_data.txt\n"
-      "       tarvok [OPTION]... [-f | FILE | -]\n"
+      "       tarvok [OPTION]... [-f | FILE | -]...\n"
       "Evaluate a game tree by the minimax rule and print the root's value.\n"
       "\n"
       "Forms:\n";
@@ -288,6 +319,8 @@ std::string helpText() {
   text += entry("tarvok -f", "read tarvok_data.txt, its lines joined, leniently");
   text += entry("tarvok FILE", "read FILE, its lines joined, strictly");
   text += entry("tarvok -", "read all of standard input as a FILE, strictly");
+  text += entry("tarvok FILE FILE...", "a batch: one tree each FILE or -, in order");
+  text += entry("tarvok --lines ...", "a batch: one tree a line of each FILE (none: -)");
   text += entry("tarvok -h, --help", "write this help and exit");
   text += entry("tarvok --version", "write the version and exit");
   text += "\nOptions:\n";
@@ -299,9 +332,13 @@ std::string helpText() {
       "\n"
       "One output option at most, or --trace with --json; an option given "
       "twice\ntakes its last value.\n"
+      "A batch writes one record a tree, in input order: \"VALUE\" (with more\n"
+      "than one input \"NAME: VALUE\"), a JSON Lines object with --json, a\n"
+      "report or picture under \"==> NAME <==\" (for --dot \"// NAME\"); a tree\n"
+      "that fails writes \"NAME:LINE: error\" in its place and the run goes on.\n"
       "Exit status: 0 for a result, 1 for a tree or input that cannot be "
-      "read,\n"
-      "2 for a usage error.\n"
+      "read\n"
+      "(in a batch, for any of them), 2 for a usage error.\n"
       "Full documentation: man tarvok (doc/tarvok.1 in the source).\n";
   return text;
 }

@@ -1,5 +1,5 @@
-// The command line: `tarvok [OPTION]... [-f | FILE | -]`, read into what a
-// run should do. Only reads the arguments; the driver acts on them.
+// The command line: `tarvok [OPTION]... [-f | FILE | -]...`, read into
+// what a run should do. Only reads the arguments; the driver acts on them.
 #ifndef TARVOK_CLI_H_
 #define TARVOK_CLI_H_
 
@@ -31,6 +31,9 @@ enum class outputFormat {
 // A depth limit that limits nothing.
 constexpr int noDepthLimit = -1;
 
+// The most threads --jobs=N asks for: a larger N counts as this.
+constexpr int mostJobs = 1024;
+
 struct commandLine {
   enum class action {
     evaluate,   // read, evaluate and write as below
@@ -39,8 +42,12 @@ struct commandLine {
     usageError  // `message` says what is wrong
   };
   action what = action::evaluate;
-  inputSource input = inputSource::prompt;
-  std::string path;  // for namedFile
+  inputSource input = inputSource::prompt;  // as the first operand says
+  std::string path;  // for namedFile: the first operand
+  // Every operand, FILE or "-", in order; empty for the prompt and -f.
+  std::vector<std::string> operands;
+  bool lines = false;  // --lines
+  unsigned jobs = 0;   // --jobs=N, at most mostJobs; 0 when not given
   outputFormat output = outputFormat::value;
   int depth = noDepthLimit;  // --tree=, --dot=, --trace=, --html=DEPTH
   bool ascii = false;        // --ascii
@@ -58,6 +65,11 @@ struct commandLine {
   std::string message;
 };
 
+// isBatch()
+//
+// Whether the run is a batch: more than one operand, or --lines.
+bool isBatch(const commandLine& line);
+
 // readsStrictly()
 //
 // Whether the run checks its text as strict.h says: with --strict; with
@@ -74,19 +86,21 @@ bool readsStrictly(const commandLine& line);
 //   - "-h" or "--help": help, "--version": version; later arguments,
 //     whatever they are, are ignored;
 //   - "-": the whole of standard input; a path not starting "-": that file;
-//     later arguments may only be long options;
+//     later arguments may only be long options and more such operands,
+//     which make the run a batch (batch.h);
 //   - "--": no argument after it is an option: "-" is standard input, any
 //     other, "-f" and "-h" included, a FILE;
 //   - anything else, the empty argument included: a usage error naming it.
 // The long options (--json, --explain, --tree[=DEPTH], --dot[=DEPTH],
 // --trace[=DEPTH], --html[=DEPTH], --ascii, --search, --names, --strict,
-// --lenient, --root=PLAYER) may stand before or after the mode argument,
+// --lenient, --root=PLAYER, --lines, --jobs=N) may stand before or after the mode argument,
 // and one given twice takes its last value. Two different output options
 // (but --trace with --json, which is the JSON trace), --strict with
 // --lenient, an option given a value it does not take or a bad one are
 // usage errors, and so is a modifier without an output it goes with:
 // --ascii with --tree or the text --trace, --search with --tree or --dot,
-// --names with --explain, --tree, --dot, --html or the text --trace.
+// --names with --explain, --tree, --dot, --html or the text --trace;
+// --html in a batch, too.
 commandLine parseCommandLine(const std::vector<std::string>& args);
 
 // helpText()

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -11,25 +12,23 @@
 #include <istream>
 #include <limits>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "batch.h"
 #include "cli.h"
-#include "drawing.h"
-#include "graph.h"
 #include "input.h"
-#include "json_trace.h"
 #include "node.h"
-#include "page.h"
+#include "pool.h"
 #include "reading.h"
-#include "report.h"
+#include "result.h"
 #include "stack.h"
 #include "strict.h"
 #include "tarvok.h"
-#include "trace.h"
 
 namespace {
 
@@ -175,37 +174,6 @@ std::string restOfLineNote(const runText& typed, excerptCharset charset) {
                       true, charset);
 }
 
-// Writes what `line` asks of the evaluated `root` to `out`.
-void writeResult(const commandLine& line, node& root, std::ostream& out) {
-  switch (line.output) {
-    case outputFormat::value:
-      out << root.getValue() << '\n';
-      break;
-    case outputFormat::json:
-      writeJson(root, out, line.root);
-      break;
-    case outputFormat::explain:
-      writeExplain(root, out, line.root, line.names);
-      break;
-    case outputFormat::drawing:
-      drawTree(root, out, line.depth, line.ascii, {line.search, line.names},
-               line.root);
-      break;
-    case outputFormat::graph:
-      writeDot(root, out, line.depth, {line.search, line.names}, line.root);
-      break;
-    case outputFormat::trace:
-      writeTrace(root, out, line.depth, line.ascii, line.names, line.root);
-      break;
-    case outputFormat::jsonTrace:
-      writeJsonTrace(root, out, line.depth, line.root);
-      break;
-    case outputFormat::page:
-      writePage(root, out, line.depth, line.names, line.root);
-      break;
-  }
-}
-
 int runUnguarded(const std::vector<std::string>& args, std::istream& in,
                  std::ostream& out, std::ostream& err) {
   const commandLine line = parseCommandLine(args);
@@ -221,6 +189,19 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       return flushed(out, err) ? 0 : 1;
     case commandLine::action::evaluate:
       break;
+  }
+
+  if (isBatch(line)) {
+    // One pool for the whole run. --jobs=N counts the threads that
+    // evaluate trees: this one, which also reads and writes, and N - 1
+    // workers; --jobs=1 starts none.
+    const unsigned jobs =
+        line.jobs != 0 ? line.jobs
+                       : std::min(availableCores(),
+                                  static_cast<unsigned>(mostJobs));
+    std::optional<workerPool> pool;
+    if (jobs > 1) pool.emplace(jobs - 1);
+    return runBatch(line, pool ? &*pool : nullptr, in, out, err);
   }
 
   runText input;
@@ -241,8 +222,7 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
     return 1;
   }
 
-  node root = evaluateText(input.text, rules);
-  writeResult(line, root, out);
+  node root = evaluateAndWrite(input.text, rules, line, out);
   if (teardownSkipped) leaveUnfreed(std::move(root));
   return flushed(out, err) ? 0 : 1;
 }

@@ -28,6 +28,11 @@ using notation::readDigits;
 using notation::role;
 using notation::roleOf;
 
+// A tree of fewer positions takes its lists from the heap, each on its own:
+// an arena's block is whole pages, registered in a table that every list
+// freed on any thread looks through, and a batch of many small trees on
+// many threads would fill that table and round every tree up to a page.
+constexpr std::size_t arenaPositions = 1024;
 constexpr std::uint32_t mostChildren = std::numeric_limits<int>::max();
 
 // Backs a large block with huge pages where the system offers them: one
@@ -341,9 +346,11 @@ void buildFromTape(const tape& from, node& top, int level, player root) {
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
                                            int level, player root) {
   const tape read = readTape(text, level);
-  if (read.positions != 0) {
+  if (read.positions >= arenaPositions) {
     const listArena lists((parent.getChildCount() + read.positions) *
                           sizeof(node));
+    buildFromTape(read, parent, level, root);
+  } else if (read.positions != 0) {
     buildFromTape(read, parent, level, root);
   }
   return {std::move(parent),

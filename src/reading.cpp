@@ -18,7 +18,8 @@ std::optional<std::string> rejection(std::string_view text,
   const std::optional<strictProblemAt> problem =
       findStrictProblem(text, rules.leadingEmptyLines);
   if (!problem) return std::nullopt;
-  std::string message = strictMessage(text, name, *problem, rules.charset);
+  std::string message =
+      strictMessage(text, name, *problem, rules.charset, rules.firstLine);
   message += moreNotes;
   if (treeStart(text, rules.leadingEmptyLines) == std::string_view::npos) {
     return message;
@@ -29,7 +30,7 @@ std::optional<std::string> rejection(std::string_view text,
                             "with --lenient, this text is read leniently and "
                             "gives " +
                                 std::to_string(root.getValue()),
-                            false);
+                            false, rules.charset, rules.firstLine);
   } catch (const std::exception&) {
     // A leaf out of range, nesting too deep, no memory for the tree: the
     // lenient reading would not give a value either.

@@ -22,6 +22,9 @@ struct readingRules {
   bool leadingEmptyLines = true;
   player root = player::max;  // who moves at the root
   excerptCharset charset = excerptCharset::ascii;  // for the excerpts
+  // The number of the text's first line in messages: a line of a file
+  // read with --lines gives its own.
+  std::size_t firstLine = 1;
 };
 
 // treeStart()

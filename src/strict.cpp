@@ -308,7 +308,8 @@ struct place {
   bool atEnd;             // the end of the text, not a byte of it
 };
 
-place placeOf(std::string_view text, std::size_t offset) {
+place placeOf(std::string_view text, std::size_t offset,
+              std::size_t firstLine) {
   // The end of a text that closes with a line end is placed at that line
   // end, on the last line, where an editor shows the end of the file.
   const bool atEnd = offset == text.size();
@@ -316,7 +317,7 @@ place placeOf(std::string_view text, std::size_t offset) {
     --offset;
     if (offset > 0 && text[offset - 1] == '\r') --offset;
   }
-  place at{1, 0, offset, atEnd};
+  place at{firstLine, 0, offset, atEnd};
   const char* p = text.data();
   const char* const stop = p + offset;
   while (const void* lineEnd = std::memchr(p, '\n', stop - p)) {
@@ -598,8 +599,8 @@ std::optional<strictProblemAt> findStrictProblem(std::string_view text,
 std::string diagnosticAt(std::string_view text, std::string_view name,
                          std::size_t offset, std::string_view kind,
                          std::string_view message, bool withExcerpt,
-                         excerptCharset charset) {
-  const place at = placeOf(text, offset);
+                         excerptCharset charset, std::size_t firstLine) {
+  const place at = placeOf(text, offset, firstLine);
   std::string out(name);
   out += ":" + std::to_string(at.line) + ":" +
          std::to_string(at.offset - at.lineStart + 1) + ": ";
@@ -613,12 +614,12 @@ std::string diagnosticAt(std::string_view text, std::string_view name,
 
 std::string strictMessage(std::string_view text, std::string_view name,
                           const strictProblemAt& problem,
-                          excerptCharset charset) {
+                          excerptCharset charset, std::size_t firstLine) {
   std::string out = diagnosticAt(text, name, problem.offset, "error",
-                                 problem.message, true, charset);
+                                 problem.message, true, charset, firstLine);
   if (problem.openAt) {
     out += diagnosticAt(text, name, *problem.openAt, "note",
-                        "to match this '('", true, charset);
+                        "to match this '('", true, charset, firstLine);
   }
   return out;
 }
@@ -631,6 +632,12 @@ std::optional<std::string> strictProblem(std::string_view text,
       findStrictProblem(text, leadingEmptyLines);
   if (!problem) return std::nullopt;
   return strictMessage(text, name, *problem, charset);
+}
+
+textPlace placeIn(std::string_view text, std::size_t offset,
+                  std::size_t firstLine) {
+  const place at = placeOf(text, offset, firstLine);
+  return {at.line, at.offset - at.lineStart + 1};
 }
 
 bool utf8Locale() {

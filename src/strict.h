@@ -85,21 +85,39 @@ std::optional<std::string> strictProblem(
 // strictMessage()
 //
 // strictProblem's message for `problem`, which findStrictProblem found in
-// `text`.
+// `text`, whose first line is numbered `firstLine` (a text that is one line
+// of a file gives its line's number).
 std::string strictMessage(std::string_view text, std::string_view name,
                           const strictProblemAt& problem,
-                          excerptCharset charset = excerptCharset::ascii);
+                          excerptCharset charset = excerptCharset::ascii,
+                          std::size_t firstLine = 1);
 
 // diagnosticAt()
 //
 // One diagnostic in strictProblem's form: "NAME:LINE:COLUMN: KIND: MESSAGE"
 // and a line end, for the byte at `offset` in `text` (its size: just past
 // the end), then with `withExcerpt` the source line and the caret. KIND is
-// "error" or "note".
+// "error" or "note". LINE counts from `firstLine`, the number of the
+// text's first line.
 std::string diagnosticAt(std::string_view text, std::string_view name,
                          std::size_t offset, std::string_view kind,
                          std::string_view message, bool withExcerpt,
-                         excerptCharset charset = excerptCharset::ascii);
+                         excerptCharset charset = excerptCharset::ascii,
+                         std::size_t firstLine = 1);
+
+// A place in a text, as a message names it.
+struct textPlace {
+  std::size_t line;    // from the text's first line's number
+  std::size_t column;  // from 1, in bytes
+};
+
+// placeIn()
+//
+// Where the byte at `offset` in `text` stands, as diagnosticAt names it:
+// the end of a text that closes with a line end on that last line. The
+// text's first line is numbered `firstLine`.
+textPlace placeIn(std::string_view text, std::size_t offset,
+                  std::size_t firstLine = 1);
 
 // utf8Locale()
 //

@@ -64,7 +64,9 @@ class nestingTooDeep : public std::length_error {
 // two are found anywhere in the group before any leaf is rejected. No part
 // of the tree survives a throw. Time and memory are linear in the bytes
 // read, and every child list is sized exactly to its children: the lists
-// made by one call are cut from one block (see listArena in node.h).
+// made by one call are cut from one block (see listArena in node.h) when
+// it makes a thousand positions or more, and come from the heap one by one
+// when it makes fewer.
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
                                            int level,
                                            player root = player::max);

@@ -202,10 +202,10 @@ TEST_F(cli, OptionsAndOperands) {
        "",
        usageError("unexpected argument '-x' after the input 'trees/fig.txt'")},
       {__LINE__,
-       {{"-", "other"}, "(1)", {}},
+       {{"-", "-x"}, "(1)", {}},
        2,
        "",
-       usageError("unexpected argument 'other' after the input '-'")},
+       usageError("unexpected argument '-x' after the input '-'")},
       {__LINE__,
        {{"--json", "--explain", "-f"}, {}, example},
        2,
@@ -381,8 +381,10 @@ TEST_F(cli, TheInputFormDecidesTheReadingUnlessAnOptionDoes) {
        "tarvok: --json: No such file or directory\n"},
       {__LINE__, {{"--", "-h"}, {}, {}}, 1, "",
        "tarvok: -h: No such file or directory\n"},
-      {__LINE__, {{"--", "t.txt", "--json"}, {}, {}}, 2, "",
-       usageError("unexpected argument '--json' after the input 't.txt'")},
+      // After "--", a second operand makes a batch, as one before it does.
+      {__LINE__, {{"--", "t.txt", "--json"}, {}, {}}, 1,
+       "t.txt: error\n--json: error\n",
+       rejected("t.txt") + "tarvok: --json: No such file or directory\n"},
       // After -f, "--" is one more argument ignored.
       {__LINE__, {{"-f", "--", "--json"}, {}, "(7)"}, 0,
        "{\"value\": 7, \"best_moves\": [1], \"move_values\": [7], \"line\": "
@@ -601,7 +603,7 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
     EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
     ++options;
   }
-  EXPECT_EQ(13, options);
+  EXPECT_EQ(15, options);
 }
 
 // Typed from a file on standard input, the rest of the line is looked at

@@ -194,6 +194,32 @@ TEST(commandLineDepth, SaturatesFarPastAnyTreesHeight) {
   }
 }
 
+TEST(commandLineJobs, SaturatesAtTheMostThreads) {
+  struct Case {
+    int line;
+    std::string jobs;
+    unsigned want;
+  };
+  const Case cases[] = {
+      {__LINE__, "1", 1},
+      {__LINE__, "0003", 3},
+      {__LINE__, "1024", 1024},
+      {__LINE__, "1025", 1024},
+      {__LINE__, "2147483648", 1024},
+      {__LINE__, "4294967297", 1024},  // 1 if cut to 32 bits
+      {__LINE__, std::string(40, '9'), 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    const commandLine line =
+        parseCommandLine({"tarvok", "--jobs=" + c.jobs, "-", "-"});
+    ASSERT_EQ(commandLine::action::evaluate, line.what) << line.message;
+    EXPECT_EQ(c.want, line.jobs);
+  }
+  // Given twice, the last holds.
+  EXPECT_EQ(2u, parseCommandLine({"tarvok", "--jobs=7", "--jobs=2", "-"}).jobs);
+}
+
 TEST(commandLineTwice, TheLaterOptionHolds) {
   struct Case {
     int line;
@@ -250,9 +276,9 @@ TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
     std::string message;
   };
   const Case cases[] = {
-      {__LINE__, {"-", "-"}, "unexpected argument '-' after the input '-'"},
-      {__LINE__, {"a.txt", "b.txt"},
-       "unexpected argument 'b.txt' after the input 'a.txt'"},
+      {__LINE__, {"-", "-x"}, "unexpected argument '-x' after the input '-'"},
+      {__LINE__, {"a.txt", "b.txt", "-h"},
+       "unexpected argument '-h' after the input 'b.txt'"},
       {__LINE__, {"--tree=2", "--dot=2"},
        "--tree and --dot exclude each other: give one of them"},
       {__LINE__, {"--json", "--tree", "--json"},
@@ -267,8 +293,10 @@ TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
        "--strict and --lenient exclude each other: give one of them"},
       {__LINE__, {"--root=min", "--root=mid"},
        "--root=PLAYER takes 'max' or 'min', not 'mid'"},
-      {__LINE__, {"--", "a.txt", "--"},
-       "unexpected argument '--' after the input 'a.txt'"},
+      {__LINE__, {"--jobs=2", "--jobs=0", "-"},
+       "--jobs=N takes a number of threads, 1 or more, not '0'"},
+      {__LINE__, {"--jobs", "-"},
+       "option '--jobs' needs a value: --jobs=N, N threads at most"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);

@@ -36,6 +36,10 @@ struct invocation {
   // "NAME=VALUE" entries that replace or add to the test's environment,
   // such as "LC_ALL=C.UTF-8".
   std::vector<std::string> environment = {};
+  // A command that runs the program, its path and `args` following, such
+  // as {"/bin/sh", "-c", "ulimit -v 100000; exec \"$0\" \"$@\""}; none:
+  // the program itself.
+  std::vector<std::string> wrapper = {};
 };
 
 struct binaryRun {
@@ -66,7 +70,8 @@ inline binaryRun runProgram(const std::filesystem::path& directory,
   }
   const std::filesystem::path outPath = directory / "stdout";
   const std::filesystem::path errPath = directory / "stderr";
-  std::vector<std::string> words{TARVOK_BINARY};
+  std::vector<std::string> words = how.wrapper;
+  words.push_back(TARVOK_BINARY);
   words.insert(words.end(), how.args.begin(), how.args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
