@@ -391,4 +391,54 @@ TEST_F(limitsBinary, AFileOnStandardInputReadToItsEndHoldsNoTree) {
             fileText(directory / "stderr"));
 }
 
+// A batch's JSON records name each file in a JSON string: well-formed
+// UTF-8 kept, of every length, and each byte of an ill-formed sequence
+// (overlong, a surrogate, past U+10FFFF, cut short) as U+FFFD; a DOT
+// comment shows a control byte as \xHH.
+TEST_F(limitsBinary, NamesEveryFileInItsRecord) {
+  struct Case {
+    int line;
+    std::string name;  // of the file
+    std::string json;  // the "file" value, as the JSON text holds it
+  };
+  const std::string bad = "\xef\xbf\xbd";  // U+FFFD
+  const Case cases[] = {
+      {__LINE__, "plain.txt", "plain.txt"},
+      {__LINE__, "\xc3\xa9.txt", "\xc3\xa9.txt"},              // U+00E9
+      {__LINE__, "\xe2\x82\xac.txt", "\xe2\x82\xac.txt"},      // U+20AC
+      {__LINE__, "\xe0\xa0\x80.txt", "\xe0\xa0\x80.txt"},      // U+0800
+      {__LINE__, "\xed\x9f\xbf.txt", "\xed\x9f\xbf.txt"},      // U+D7FF
+      {__LINE__, "\xf0\x9d\x84\x9e.txt", "\xf0\x9d\x84\x9e.txt"},  // U+1D11E
+      {__LINE__, "\xf4\x8f\xbf\xbf.txt", "\xf4\x8f\xbf\xbf.txt"},  // U+10FFFF
+      {__LINE__, "\xc0\xaf.txt", bad + bad + ".txt"},          // overlong
+      {__LINE__, "\xe0\x9f\xbf.txt", bad + bad + bad + ".txt"},  // overlong
+      {__LINE__, "\xed\xa0\x80.txt", bad + bad + bad + ".txt"},  // surrogate
+      {__LINE__, "\xf0\x8f\xbf\xbf.txt", bad + bad + bad + bad + ".txt"},
+      {__LINE__, "\xf4\x90\x80\x80.txt", bad + bad + bad + bad + ".txt"},
+      {__LINE__, "\xf5\x80.txt", bad + bad + ".txt"},
+      {__LINE__, "\xe2\x82.txt", bad + bad + ".txt"},          // cut short
+      {__LINE__, "q\"b\\s\x01.txt", "q\\\"b\\\\s\\u0001.txt"},
+  };
+  std::vector<std::string> args{"--json"};
+  for (const Case& c : cases) {
+    std::ofstream(directory / c.name) << "(1)";
+    args.push_back(c.name);
+  }
+  const binaryRun run = start({args, "", {}});
+  ASSERT_EQ(0, run.status) << run.err;
+  std::size_t from = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    const std::string head = "{\"file\": \"" + c.json + "\", \"value\": 1, ";
+    ASSERT_EQ(head, run.out.substr(from, head.size()));
+    from = run.out.find('\n', from) + 1;
+  }
+  EXPECT_EQ(run.out.size(), from);
+
+  std::ofstream(directory / "a\x01" "b\x7f.txt") << "(1)";
+  const binaryRun dot = start({{"--dot", "a\x01" "b\x7f.txt", "plain.txt"}, "", {}});
+  ASSERT_EQ(0, dot.status) << dot.err;
+  EXPECT_EQ("// a\\x01b\\x7f.txt\n", dot.out.substr(0, dot.out.find('\n') + 1));
+}
+
 }  // namespace
