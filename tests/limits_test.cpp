@@ -417,6 +417,7 @@ TEST_F(limitsBinary, NamesEveryFileInItsRecord) {
       {__LINE__, "\xf4\x90\x80\x80.txt", bad + bad + bad + bad + ".txt"},
       {__LINE__, "\xf5\x80.txt", bad + bad + ".txt"},
       {__LINE__, "\xe2\x82.txt", bad + bad + ".txt"},          // cut short
+      {__LINE__, "end\xf0\x9d\x84", "end" + bad + bad + bad},  // at the end
       {__LINE__, "q\"b\\s\x01.txt", "q\\\"b\\\\s\\u0001.txt"},
   };
   std::vector<std::string> args{"--json"};
