@@ -10,6 +10,7 @@
 #define TARVOK_NODE_H_
 
 #include <cstddef>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,15 @@ struct allocator {
   void deallocate(T* list, std::size_t n) noexcept {
     childLists::deallocate(list, n * sizeof(T));
   }
+  // A list grown without a value for its new children (node's
+  // makeChildSlots) leaves their bytes unwritten: placeChild constructs each
+  // in place later, from whichever thread fills that part of the list.
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
   friend bool operator==(allocator, allocator) { return true; }
   friend bool operator!=(allocator, allocator) { return false; }
 };
@@ -108,6 +118,24 @@ class node {
   // neither move the stored children nor leave spare room behind. Changes no
   // child; a count below the current one does nothing.
   void reserveChildren(std::size_t count) { children.reserve(count); }
+
+  // makeChildSlots(), placeChild()
+  //
+  // For a list filled out of order, or by several threads at once: on a
+  // node with no children, makeChildSlots makes room for exactly `count`
+  // and counts them as present, without writing them; placeChild then
+  // constructs the child at `index` from `child`, moved, in its final
+  // place. Every slot must be placed exactly once before the list is read,
+  // copied, grown or destroyed. Different slots may be placed on different
+  // threads at once. makeChildSlots throws std::bad_alloc when memory runs
+  // out; placeChild never throws and does not check `index`.
+  void makeChildSlots(std::size_t count) {
+    children.reserve(count);
+    children.resize(count);
+  }
+  void placeChild(std::size_t index, node&& child) noexcept {
+    ::new (static_cast<void*>(children.data() + index)) node(std::move(child));
+  }
 
   // A copy of the whole child list, in the order of the appends. Costs as
   // much as copying every position below this one; use getChildCount for
