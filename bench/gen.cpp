@@ -16,6 +16,12 @@
 //              the root's group and the chain nest exactly to the limit
 //   deep       the old name of chains
 //
+//   tarvok_gen lines COUNT LOW HIGH [SEED]
+//
+// writes instead COUNT trees, one a line, for the batch benchmark: each of
+// LOW to HIGH bytes, about, its line end included, and of a shape drawn at
+// random for it: flat, balanced with 2 to 8 children, or ragged.
+//
 // Leaf values are spread over the whole range a leaf may have, -2147483647
 // to 2147483647, with some short ones mixed in. On standard error it writes
 // "positions P lists L": the positions in the tree, the root included, and
@@ -154,11 +160,46 @@ void spine(writer& out, std::uint64_t size, int levels) {
 
 }  // namespace
 
+// The batch input: `count` trees of `low` to `high` bytes, one a line.
+void lines(writer& out, std::uint64_t count, int low, int high) {
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::uint64_t start = out.written();
+    // The line's bytes without its "(", ")" and line end.
+    const std::uint64_t end = start + static_cast<std::uint64_t>(
+                                          out.between(low, high)) - 2;
+    const int kind = out.between(0, 2);
+    out.group();
+    bool first = true;
+    while (out.written() + 1 < end) {
+      if (!first) out.put(',');
+      first = false;
+      if (kind == 0) {
+        out.leaf();
+      } else {
+        subtree(out, end, kind == 1 ? fanOut{2, 8, true} : fanOut{1, 12, false},
+                1);
+      }
+    }
+    out.put(')');
+    out.put('\n');
+  }
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 5 && std::string_view(argv[1]) == "lines") {
+    writer out(argc > 5 ? std::strtoull(argv[5], nullptr, 10) : 1);
+    lines(out, std::strtoull(argv[2], nullptr, 10), std::atoi(argv[3]),
+          std::atoi(argv[4]));
+    std::fprintf(stderr, "positions %llu lists %llu\n",
+                 static_cast<unsigned long long>(out.positions),
+                 static_cast<unsigned long long>(out.lists));
+    return 0;
+  }
   if (argc < 3) {
     std::fprintf(stderr,
                  "usage: tarvok_gen flat|balanced|fanout2|fanout8|random|"
-                 "widedeep|chains BYTES [SEED]\n");
+                 "widedeep|chains BYTES [SEED]\n"
+                 "       tarvok_gen lines COUNT LOW HIGH [SEED]\n");
     return 2;
   }
   const std::string_view shape = argv[1];

@@ -73,7 +73,7 @@ void check(node& root, Broken broken) {
   std::ostringstream report;
   writeExplain(root, report);
   const std::string text = report.str();
-  if (std::count(text.begin(), text.end(), '\n') != 7) broken("report lines");
+  if (std::count(text.begin(), text.end(), '\n') != 8) broken("report lines");
 }
 
 }  // namespace analysisCheck

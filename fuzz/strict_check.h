@@ -7,6 +7,7 @@
 #ifndef TARVOK_FUZZ_STRICT_CHECK_H_
 #define TARVOK_FUZZ_STRICT_CHECK_H_
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -150,9 +151,9 @@ inline std::string lineAndColumn(std::string_view text, std::size_t offset) {
   return std::to_string(line) + ":" + std::to_string(column);
 }
 
-// The message's shape: "tarvok: f:LINE:COL: ...", then the source line and
+// The message's shape: "f:LINE:COL: error: ...", then the source line and
 // the caret line, each "\n"-ended, printable ASCII only, at most 80 wide;
-// the same again for a note.
+// the same again for a note, "f:LINE:COL: note: to match this '('".
 inline void checkMessage(std::string_view text, const std::string& message,
                          std::size_t offset,
                          std::optional<std::size_t> openAt) {
@@ -176,11 +177,11 @@ inline void checkMessage(std::string_view text, const std::string& message,
       broken("caret line", text);
     }
   }
-  const std::string head = "tarvok: f:" + lineAndColumn(text, offset) + ": ";
+  const std::string head = "f:" + lineAndColumn(text, offset) + ": error: ";
   if (lines[0].compare(0, head.size(), head) != 0) {
     broken("message head " + lines[0], text);
   }
-  if (openAt && lines[3] != "tarvok: f:" + lineAndColumn(text, *openAt) +
+  if (openAt && lines[3] != "f:" + lineAndColumn(text, *openAt) +
                                 ": note: to match this '('") {
     broken("note head " + lines[3], text);
   }
@@ -203,6 +204,18 @@ inline void checkStrictReading(std::string_view text) {
           strictProblem(text, "f", leadingEmptyLines);
       if (!message) broken("no message for a problem", text);
       checkMessage(text, *message, problem->offset, problem->openAt);
+      // Shown for a UTF-8 terminal, the excerpts may hold the characters
+      // named, but the diagnostics' own lines stay as they are.
+      const std::optional<std::string> shown =
+          strictProblem(text, "f", leadingEmptyLines, excerptCharset::utf8);
+      if (!shown || std::count(shown->begin(), shown->end(), '\n') !=
+                        std::count(message->begin(), message->end(), '\n')) {
+        broken("the UTF-8 message's lines", text);
+      }
+      if (shown->substr(0, shown->find('\n')) !=
+          message->substr(0, message->find('\n'))) {
+        broken("the UTF-8 message's head", text);
+      }
       continue;
     }
     // Accepted: the default reading, as the driver makes it, must build the

@@ -65,8 +65,8 @@ struct figureCounter {
 
 }  // namespace
 
-searchFigures searchFiguresOf(node& root) {
+searchFigures searchFiguresOf(node& root, player rootPlayer) {
   figureCounter counter;
-  counter.figures.value = searchTree(root, counter);
+  counter.figures.value = searchTree(root, counter, rootPlayer);
   return counter.figures;
 }

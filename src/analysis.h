@@ -13,6 +13,7 @@
 #include <limits>
 #include <vector>
 
+#include "levels.h"
 #include "node.h"
 
 // The positions of a tree, the root included; those without children
@@ -57,10 +58,10 @@ struct searchStep {
 // searchTree()
 //
 // Runs alpha-beta over the tree at `root`, children in list order, with
-// the window [-2147483648, 2147483647]. A position with children starts
-// from its level's start value (the smallest 32-bit integer on an even
-// level, which maximizes, the largest on an odd one), whatever value it
-// holds; a position without children is worth the value it holds. A
+// the window [-2147483648, 2147483647], `rootPlayer` moving at the root. A
+// position with children starts from its level's start value (levels.h:
+// the smallest 32-bit integer on a level that maximizes, the largest on one
+// that minimizes), whatever value it holds; a position without children is worth the value it holds. A
 // maximizing position stops after the first child that brings its value
 // to beta or above, else raises alpha to its value; a minimizing one stops
 // at alpha or below, else lowers beta.
@@ -76,7 +77,8 @@ struct searchStep {
 // Returns the root's search value, which is its minimax value. Linear in
 // the positions visited; uses a stack of one frame per open level.
 template <class Visitor>
-int searchTree(node& root, Visitor& visitor);
+int searchTree(node& root, Visitor& visitor,
+               player rootPlayer = player::max);
 
 // The figures of one search.
 struct searchFigures {
@@ -89,7 +91,7 @@ struct searchFigures {
 // searchFiguresOf()
 //
 // searchTree's figures for the tree at `root`, without the paths.
-searchFigures searchFiguresOf(node& root);
+searchFigures searchFiguresOf(node& root, player rootPlayer = player::max);
 
 // The size and the search figures together.
 struct treeAnalysis {
@@ -104,7 +106,8 @@ struct treeAnalysis {
 // each subtree it skips by measureTree. Tells `visitor` every step, as
 // searchTree does. Touches each position once.
 template <class Visitor>
-treeAnalysis analyzeTree(node& root, Visitor& visitor);
+treeAnalysis analyzeTree(node& root, Visitor& visitor,
+                         player rootPlayer = player::max);
 
 // Tracks the path of the position a searchTree visitor is told about:
 // call enter() and skip() with each step; path() is then that step's path.
@@ -171,7 +174,7 @@ inline searchStep childStep(frame& parent, std::size_t index) {
 }  // namespace searchDetail
 
 template <class Visitor>
-int searchTree(node& root, Visitor& visitor) {
+int searchTree(node& root, Visitor& visitor, player rootPlayer) {
   using searchDetail::frame;
   searchStep rootStep;
   rootStep.position = &root;
@@ -186,14 +189,15 @@ int searchTree(node& root, Visitor& visitor) {
   // position deepest down.
   std::vector<frame> stack(64);
   frame* f = stack.data();
-  auto open = [](frame* at, const searchStep& step, int alpha, int beta) {
+  auto open = [rootPlayer](frame* at, const searchStep& step, int alpha,
+                           int beta) {
     at->step = step;
     at->first = step.position->getChildAt(0);
     at->value0 = step.position->getValue();
     at->next = 0;
     at->alpha = alpha;
     at->beta = beta;
-    at->maximizing = (step.position->getLevel() & 1) == 0;
+    at->maximizing = maximizes(step.position->getLevel(), rootPlayer);
     at->value = at->maximizing ? searchDetail::maximizingStart
                                : searchDetail::minimizingStart;
     at->lineTaken = false;
@@ -279,9 +283,9 @@ struct counting {
 }  // namespace searchDetail
 
 template <class Visitor>
-treeAnalysis analyzeTree(node& root, Visitor& visitor) {
+treeAnalysis analyzeTree(node& root, Visitor& visitor, player rootPlayer) {
   searchDetail::counting<Visitor> counter{visitor, {}};
-  counter.figures.search.value = searchTree(root, counter);
+  counter.figures.search.value = searchTree(root, counter, rootPlayer);
   counter.figures.size.positions += counter.figures.search.visited;
   counter.figures.size.leaves += counter.figures.search.leavesVisited;
   return counter.figures;

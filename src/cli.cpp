@@ -1,11 +1,13 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <climits>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
-const char* const usageText =
-    "usage: tarvok      read a tree from standard input\n"
-    "       tarvok -f  read the tree from tarvok_data.txt\n";
+const char* const tryHelp = "Try 'tarvok --help' for more information.\n";
 
 namespace {
 
@@ -25,27 +27,54 @@ std::string quoted(std::string_view arg) {
   return out + "'";
 }
 
-// The long options. Each either sets an output format, taking an optional
-// "=DEPTH" when it draws, or sets one flag and takes no value.
+// What a long option takes after "=".
+enum class takes {
+  nothing,
+  depth,   // an optional DEPTH: decimal digits
+  player,  // a PLAYER, required: "max" or "min"
+  jobs     // an N, required: a count of threads, 1 or more
+};
+
+// The long options, in the order --help lists them. Each either sets an
+// output format, or sets one flag, or sets the root's player.
 struct longOption {
   std::string_view name;
-  outputFormat output;  // outputFormat::value for the flags
-  bool takesDepth;
-  bool commandLine::*flag;  // null for the output formats
+  outputFormat output;  // outputFormat::value for the others
+  takes value;
+  bool commandLine::*flag;  // null for the output formats and --root
+  std::string_view form;    // as --help shows it
+  std::string_view help;    // what --help says of it
 };
 
 constexpr longOption longOptions[] = {
-    {"json", outputFormat::json, false, nullptr},
-    {"explain", outputFormat::explain, false, nullptr},
-    {"tree", outputFormat::drawing, true, nullptr},
-    {"dot", outputFormat::graph, true, nullptr},
-    {"ascii", outputFormat::value, false, &commandLine::ascii},
-    {"strict", outputFormat::value, false, &commandLine::strict},
+    {"json", outputFormat::json, takes::nothing, nullptr, "--json",
+     "write the analysis as one JSON object"},
+    {"explain", outputFormat::explain, takes::nothing, nullptr, "--explain",
+     "write a short report of the analysis"},
+    {"tree", outputFormat::drawing, takes::depth, nullptr, "--tree[=DEPTH]",
+     "draw the evaluated tree, DEPTH levels below the root"},
+    {"ascii", outputFormat::value, takes::nothing, &commandLine::ascii,
+     "--ascii", "with --tree, draw in ASCII characters"},
+    {"dot", outputFormat::graph, takes::depth, nullptr, "--dot[=DEPTH]",
+     "write the evaluated tree as a Graphviz graph"},
+    {"strict", outputFormat::value, takes::nothing, &commandLine::strict,
+     "--strict", "reject a text that is not a plainly written tree"},
+    {"lenient", outputFormat::value, takes::nothing, &commandLine::lenient,
+     "--lenient", "read as the prompt and -f do, rejecting no text"},
+    {"root", outputFormat::value, takes::player, nullptr, "--root=PLAYER",
+     "who moves at the root: max (the default) or min"},
+    {"lines", outputFormat::value, takes::nothing, &commandLine::lines,
+     "--lines", "read every line of each input as a tree of its own"},
+    {"jobs", outputFormat::value, takes::jobs, nullptr, "--jobs=N",
+     "evaluate the trees of a batch on at most N threads"},
 };
 
 std::string_view optionName(outputFormat output) {
   for (const longOption& option : longOptions) {
-    if (option.flag == nullptr && option.output == output) return option.name;
+    if (option.flag == nullptr && option.value != takes::player &&
+        option.value != takes::jobs && option.output == output) {
+      return option.name;
+    }
   }
   return {};
 }
@@ -74,63 +103,136 @@ bool parseDepth(std::string_view text, int& depth) {
   return true;
 }
 
+bool digitsOnly(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") ==
+                              std::string_view::npos;
+}
+
 commandLine usageError(commandLine line, std::string message) {
   line.what = commandLine::action::usageError;
   line.message = std::move(message);
   return line;
 }
 
+// Applies `option`, given as `arg`, to `line`; a message if it cannot be.
+std::optional<std::string> applyOption(const longOption& option,
+                                       std::string_view arg,
+                                       commandLine& line) {
+  const std::size_t equals = arg.find('=');
+  const bool hasValue = equals != std::string_view::npos;
+  const std::string_view value =
+      hasValue ? arg.substr(equals + 1) : std::string_view();
+  const std::string name(option.name);
+  line.anyOption = true;
+  if (option.value == takes::nothing && hasValue) {
+    return "option '--" + name + "' takes no value";
+  }
+  if (option.flag != nullptr) {
+    line.*(option.flag) = true;
+    return std::nullopt;
+  }
+  if (option.value == takes::player) {
+    if (value == "max") {
+      line.root = player::max;
+    } else if (value == "min") {
+      line.root = player::min;
+    } else if (!hasValue) {
+      return "option '--" + name + "' needs a value: --" + name +
+             "=max or --" + name + "=min";
+    } else {
+      return "--" + name + "=PLAYER takes 'max' or 'min', not " +
+             quoted(value);
+    }
+    return std::nullopt;
+  }
+  if (option.value == takes::jobs) {
+    if (!hasValue) {
+      return "option '--" + name + "' needs a value: --" + name +
+             "=N, N threads at most";
+    }
+    int jobs = 0;
+    if (!parseDepth(value, jobs) || jobs < 1) {
+      return "--" + name + "=N takes a number of threads, 1 or more, not " +
+             quoted(value);
+    }
+    line.jobs = static_cast<unsigned>(std::min(jobs, mostJobs));
+    return std::nullopt;
+  }
+  if (line.output != outputFormat::value && line.output != option.output) {
+    return "--" + std::string(optionName(line.output)) + " and --" + name +
+           " exclude each other: give one of them";
+  }
+  line.output = option.output;
+  line.depth = noDepthLimit;
+  if (hasValue && !parseDepth(value, line.depth)) {
+    return "--" + name + "=DEPTH takes a number of levels, 0 or more, not " +
+           quoted(value);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool isBatch(const commandLine& line) {
+  return line.lines || line.operands.size() > 1;
+}
+
+bool readsStrictly(const commandLine& line) {
+  if (line.strict) return true;
+  if (line.lenient) return false;
+  return line.input == inputSource::namedFile ||
+         line.input == inputSource::wholeInput;
+}
 
 commandLine parseCommandLine(const std::vector<std::string>& args) {
   commandLine line;
   bool modeSeen = false;      // the mode argument has been read
   bool ignoreOthers = false;  // file mode: only long options count
+  bool operandsOnly = false;  // after "--"
+  // The option just before this argument, when it takes a number and was
+  // given none.
+  const longOption* numberOptionJustBefore = nullptr;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (const longOption* option = findOption(arg)) {
-      const std::string_view full = arg;
-      const std::size_t equals = full.find('=');
-      const bool hasValue = equals != std::string_view::npos;
-      line.anyOption = true;
-      if (option->flag != nullptr) {
-        if (hasValue) {
-          return usageError(line, "option '--" + std::string(option->name) +
-                                      "' takes no value");
+    const longOption* const numberOption = numberOptionJustBefore;
+    numberOptionJustBefore = nullptr;
+    if (!operandsOnly) {
+      if (const longOption* option = findOption(arg)) {
+        if (auto message = applyOption(*option, arg, line)) {
+          return usageError(line, std::move(*message));
         }
-        line.*(option->flag) = true;
+        if (option->value == takes::depth &&
+            arg.find('=') == std::string::npos) {
+          numberOptionJustBefore = option;
+        }
         continue;
       }
-      if (line.output != outputFormat::value && line.output != option->output) {
-        return usageError(line, "--" + std::string(optionName(line.output)) +
-                                    " and --" + std::string(option->name) +
-                                    " exclude each other: give one of them");
+      if (ignoreOthers) continue;
+      if (arg == "--") {
+        operandsOnly = true;
+        continue;
       }
-      line.output = option->output;
-      if (!option->takesDepth && hasValue) {
-        return usageError(line, "option '--" + std::string(option->name) +
-                                    "' takes no value");
-      }
-      if (option->takesDepth) {
-        line.depth = noDepthLimit;
-        if (hasValue && !parseDepth(full.substr(equals + 1), line.depth)) {
-          return usageError(line, "--" + std::string(option->name) +
-                                      "=DEPTH takes a number of levels, 0 or "
-                                      "more, not " +
-                                      quoted(full.substr(equals + 1)));
-        }
-      }
-      continue;
     }
     if (ignoreOthers) continue;
-    if (modeSeen) {
-      return usageError(
-          line,
-          "unexpected argument " + quoted(arg) + " after the input " +
-              quoted(line.input == inputSource::wholeInput ? "-" : line.path));
+    const bool operand =
+        arg == "-" || operandsOnly || (!arg.empty() && arg[0] != '-');
+    if (modeSeen && !operand) {
+      return usageError(line, "unexpected argument " + quoted(arg) +
+                                  " after the input " +
+                                  quoted(line.operands.back()));
     }
+    if (operand) line.operands.push_back(arg);
+    if (modeSeen) continue;
     modeSeen = true;
-    if (arg.compare(0, 2, "-f") == 0) {
+    if (arg == "-") {
+      line.input = inputSource::wholeInput;
+    } else if (operand) {
+      line.input = inputSource::namedFile;
+      line.path = arg;
+      if (numberOption != nullptr && digitsOnly(arg)) {
+        line.numberOptionBefore = numberOption->name;
+      }
+    } else if (arg.compare(0, 2, "-f") == 0) {
       line.input = inputSource::dataFile;
       ignoreOthers = true;
     } else if (arg == "--version") {
@@ -139,17 +241,63 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "-h" || arg == "--help") {
       line.what = commandLine::action::help;
       return line;
-    } else if (arg == "-") {
-      line.input = inputSource::wholeInput;
-    } else if (!arg.empty() && arg[0] != '-') {
-      line.input = inputSource::namedFile;
-      line.path = arg;
     } else {
       return usageError(line, "unknown argument " + quoted(arg));
     }
+  }
+  if (line.strict && line.lenient) {
+    return usageError(line,
+                      "--strict and --lenient exclude each other: give one "
+                      "of them");
   }
   if (line.ascii && line.output != outputFormat::drawing) {
     return usageError(line, "--ascii goes with --tree");
   }
   return line;
+}
+
+std::string helpText() {
+  // Each line: two blanks, the form padded to this column, what it does.
+  constexpr std::size_t column = 24;
+  auto entry = [](std::string_view form, std::string_view help) {
+    std::string text = "  ";
+    text += form;
+    text += std::string(
+        form.size() + 2 < column ? column - form.size() - 2 : 1, ' ');
+    text += help;
+    return text + '\n';
+  };
+  std::string text =
+      "usage: tarvok      read a tree from standard input\n"
+      "       tarvok -f  read the tree from tarvok_data.txt\n"
+      "       tarvok [OPTION]... [-f | FILE | -]...\n"
+      "Evaluate a game tree by the minimax rule and print the root's value.\n"
+      "\n"
+      "Forms:\n";
+  text += entry("tarvok", "read one word typed after a prompt, leniently");
+  text += entry("tarvok -f", "read tarvok_data.txt, its lines joined, leniently");
+  text += entry("tarvok FILE", "read FILE, its lines joined, strictly");
+  text += entry("tarvok -", "read all of standard input as a FILE, strictly");
+  text += entry("tarvok FILE FILE...", "a batch: one tree each FILE or -, in order");
+  text += entry("tarvok --lines FILE...", "a batch: one tree each line (no FILE: -)");
+  text += entry("tarvok -h, --help", "write this help and exit");
+  text += entry("tarvok --version", "write the version and exit");
+  text += "\nOptions:\n";
+  for (const longOption& option : longOptions) {
+    text += entry(option.form, option.help);
+  }
+  text += entry("--", "end the options: every later argument is an operand");
+  text +=
+      "\n"
+      "One output option at most; an option given twice takes its last "
+      "value.\n"
+      "A batch writes one record a tree, in input order: \"VALUE\" (with more\n"
+      "than one input \"NAME: VALUE\"), a JSON Lines object with --json, a\n"
+      "report or picture under \"==> NAME <==\" (for --dot \"// NAME\"); a tree\n"
+      "that fails writes \"NAME:LINE: error\" in its place and the run goes on.\n"
+      "Exit status: 0 for a result, 1 for a tree or input that cannot be "
+      "read\n"
+      "(in a batch: for any), 2 for a usage error.\n"
+      "Full documentation: man tarvok (doc/tarvok.1 in the source).\n";
+  return text;
 }

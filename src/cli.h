@@ -1,10 +1,12 @@
-// The command line: `tarvok [OPTION]... [-f | FILE | -]`, read into what a
-// run should do. Only reads the arguments; the driver acts on them.
+// The command line: `tarvok [OPTION]... [-f | FILE | -]...`, read into
+// what a run should do. Only reads the arguments; the driver acts on them.
 #ifndef TARVOK_CLI_H_
 #define TARVOK_CLI_H_
 
 #include <string>
 #include <vector>
+
+#include "levels.h"
 
 // Where the tree text comes from.
 enum class inputSource {
@@ -26,6 +28,9 @@ enum class outputFormat {
 // A depth limit that limits nothing.
 constexpr int noDepthLimit = -1;
 
+// The most threads --jobs=N asks for: a larger N counts as this.
+constexpr int mostJobs = 1024;
+
 struct commandLine {
   enum class action {
     evaluate,   // read, evaluate and write as below
@@ -34,17 +39,39 @@ struct commandLine {
     usageError  // `message` says what is wrong
   };
   action what = action::evaluate;
-  inputSource input = inputSource::prompt;
-  std::string path;  // for namedFile
+  inputSource input = inputSource::prompt;  // as the first operand says
+  std::string path;  // for namedFile: the first operand
+  // Every operand, FILE or "-", in order; empty for the prompt and -f.
+  std::vector<std::string> operands;
+  bool lines = false;  // --lines
+  unsigned jobs = 0;   // --jobs=N, at most mostJobs; 0 when not given
   outputFormat output = outputFormat::value;
   int depth = noDepthLimit;  // --tree=DEPTH, --dot=DEPTH
   bool ascii = false;        // --ascii
   bool strict = false;       // --strict
+  bool lenient = false;      // --lenient
+  player root = player::max;  // --root=PLAYER
   bool anyOption = false;    // any long option above was given
-  // For usageError: the line to print before the usage, without "tarvok: "
-  // and without the line end.
+  // For namedFile: the option that takes a number given without one just
+  // before FILE, when FILE is digits only ("--tree" of "--tree 1"); empty
+  // otherwise. A FILE that cannot be opened is then likely "--tree=1".
+  std::string numberOptionBefore;
+  // For usageError: the line to print, without "tarvok: " and without the
+  // line end.
   std::string message;
 };
+
+// isBatch()
+//
+// Whether the run is a batch: more than one operand, or --lines.
+bool isBatch(const commandLine& line);
+
+// readsStrictly()
+//
+// Whether the run checks its text as strict.h says: with --strict; with
+// --lenient never; otherwise for FILE and "-", and not for the prompt and
+// -f, which read every text as they always have.
+bool readsStrictly(const commandLine& line);
 
 // parseCommandLine()
 //
@@ -55,17 +82,26 @@ struct commandLine {
 //   - "-h" or "--help": help, "--version": version; later arguments,
 //     whatever they are, are ignored;
 //   - "-": the whole of standard input; a path not starting "-": that file;
-//     later arguments may only be long options;
+//     later arguments may only be long options and more such operands,
+//     which make the run a batch (batch.h);
+//   - "--": no argument after it is an option: "-" is standard input, any
+//     other, "-f" and "-h" included, a FILE;
 //   - anything else, the empty argument included: a usage error naming it.
 // The long options (--json, --explain, --tree[=DEPTH], --dot[=DEPTH],
-// --ascii, --strict) may stand before or after the mode argument; two
-// different output options, an option given a value it does not take or a
-// bad DEPTH, and --ascii without --tree, are usage errors.
+// --ascii, --strict, --lenient, --root=PLAYER, --lines, --jobs=N) may stand before or after
+// the mode argument, and one given twice takes its last value. Two
+// different output options, --strict with --lenient, an option given a
+// value it does not take or a bad one, and --ascii without --tree, are
+// usage errors.
 commandLine parseCommandLine(const std::vector<std::string>& args);
 
-// The two-line usage that -h and --help write, and a usage error follows
-// with. The long options are documented in the manual page: the usage keeps
-// the bytes that scripts may already compare against.
-extern const char* const usageText;
+// helpText()
+//
+// What -h and --help write: the two usage lines of the plain program, then
+// every form and every option, one line each, and where the manual is.
+std::string helpText();
+
+// The line that ends every usage error, after "tarvok: " and its message.
+extern const char* const tryHelp;
 
 #endif  // TARVOK_CLI_H_

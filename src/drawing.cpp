@@ -45,8 +45,9 @@ constexpr strokeSet asciiStrokes{{"|-- "}, {"`-- "}, {"|   "}, {"    "}};
 // subtree, and one for what lies below the last drawn level.
 class drawer {
  public:
-  drawer(blockWriter& out, int depth, bool ascii)
+  drawer(blockWriter& out, int depth, bool ascii, player root)
       : out_(out),
+        root_(root),
         limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
         pieces_(ascii ? asciiStrokes : boxStrokes) {}
 
@@ -61,7 +62,7 @@ class drawer {
     if (position.getChildCount() == 0) {
       at = putText(at, "leaf ");
     } else {
-      at = putText(at, position.getLevel() % 2 == 0 ? "max " : "min ");
+      at = putText(at, maximizes(position.getLevel(), root_) ? "max " : "min ");
       openLevel(step.depth, step.last);
     }
     at = putDecimal(at, position.getValue());
@@ -137,6 +138,7 @@ class drawer {
   }
 
   blockWriter& out_;
+  const player root_;
   const int limit_;
   const strokeSet pieces_;
   // The strokes under the open positions, one a level from level 1 on;
@@ -149,8 +151,9 @@ class drawer {
 
 }  // namespace
 
-void drawTree(node& root, std::ostream& out, int depth, bool ascii) {
+void drawTree(node& root, std::ostream& out, int depth, bool ascii,
+              player rootPlayer) {
   blockWriter writer(out);
-  drawer lines(writer, depth, ascii);
-  searchTree(root, lines);
+  drawer lines(writer, depth, ascii, rootPlayer);
+  searchTree(root, lines, rootPlayer);
 }

@@ -6,6 +6,7 @@
 
 #include <iosfwd>
 
+#include "levels.h"
 #include "node.h"
 
 // How many levels of indentation a line shows at most. A deeper line
@@ -33,10 +34,11 @@ constexpr int drawnLevels = 16;
 //       └── leaf 2
 //
 // for "((3,12,8),(2,4,6),(14,5,2))". A position with children is "max" on
-// an even level and "min" on an odd one; one without children (a leaf or
-// an empty group) is "leaf". Each is followed by its minimax value. " *"
-// ends every line on the line of play (see lineOfPlay in analysis.h). The
-// lines and what they hold are those of searchTree: a position it visits,
+// a level that maximizes and "min" on one that minimizes, `rootPlayer`
+// moving at the root (levels.h; by default "max" on the even levels); one
+// without children (a leaf or an empty group) is "leaf". Each is followed
+// by its minimax value. " *" ends every line on the line of play (see
+// lineOfPlay in analysis.h). The lines and what they hold are those of searchTree: a position it visits,
 // then below it its children; a child it skips is one line, "pruned, N
 // positions", N counting the skipped subtree, its root included.
 //
@@ -50,6 +52,7 @@ constexpr int drawnLevels = 16;
 // Output goes out in blocks; a failed write shows in `out`'s state. Time is
 // linear in the tree, memory is a few bytes a level. REQUIRES: minmax has
 // evaluated `root`.
-void drawTree(node& root, std::ostream& out, int depth, bool ascii);
+void drawTree(node& root, std::ostream& out, int depth, bool ascii,
+              player rootPlayer = player::max);
 
 #endif  // TARVOK_DRAWING_H_

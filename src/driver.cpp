@@ -3,32 +3,39 @@
 // error stream and picks the exit status.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <istream>
 #include <limits>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "batch.h"
 #include "cli.h"
-#include "drawing.h"
-#include "graph.h"
 #include "input.h"
 #include "node.h"
-#include "report.h"
+#include "pool.h"
+#include "reading.h"
+#include "result.h"
 #include "stack.h"
 #include "strict.h"
 #include "tarvok.h"
 
 namespace {
 
-constexpr int maximizingStart = std::numeric_limits<int>::min();
-
 constexpr const char* prompt = "Please input a tree: ";
+
+// How many bytes after the typed word are looked at for the rest of its
+// line.
+constexpr std::size_t restLooked = 4096;
 
 // Set by skipTreeTeardown.
 bool teardownSkipped = false;
@@ -56,34 +63,26 @@ bool isTerminal(const std::istream& in) {
   return buffer != nullptr && ::isatty(buffer->fd()) == 1;
 }
 
-// The text of a whole file, or of standard input read whole: where its
-// first byte stands, after the empty lines before it; npos if there is
-// none.
-std::size_t firstLine(std::string_view text) {
-  return text.find_first_not_of('\n');
-}
-
-int runUnguarded(const std::vector<std::string>& args, std::istream& in,
-                 std::ostream& out, std::ostream& err) {
-  const commandLine line = parseCommandLine(args);
-  switch (line.what) {
-    case commandLine::action::usageError:
-      err << "tarvok: " << line.message << '\n' << usageText;
-      return 2;
-    case commandLine::action::help:
-      out << usageText;
-      return flushed(out, err) ? 0 : 1;
-    case commandLine::action::version:
-      out << "tarvok " << TARVOK_VERSION << '\n';
-      return flushed(out, err) ? 0 : 1;
-    case commandLine::action::evaluate:
-      break;
-  }
-
-  std::string word;
-  fileBytes file;
+// The text of one run, and what names it in messages.
+struct runText {
+  std::string word;  // the typed word
+  fileBytes file;    // a file or standard input read whole
   std::string_view text;
-  std::size_t first = 0;  // where the byte to drop stands in `text`
+  std::string_view name;  // NAME in a located message
+  // For the typed word: what followed it on its line, up to restLooked
+  // bytes, when it ended at a blank rather than at a line end or the end of
+  // the input.
+  std::string restOfLine;
+};
+
+// readText()
+//
+// Reads the text that `line` names into `into`: the word typed after the
+// prompt (written to `out`, or with an option to `err` at a terminal), a
+// file, or all of `in`. Returns 0, or the exit status after a message on
+// `err` when there is no text.
+int readText(const commandLine& line, std::istream& in, std::ostream& out,
+             std::ostream& err, runText& into) {
   switch (line.input) {
     case inputSource::prompt: {
       // The prompt stays off standard output when an option chose what
@@ -94,91 +93,129 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       } else if (isTerminal(in)) {
         err << prompt << std::flush;
       }
-      const wordStatus read = readWord(in, word);
-      text = word;
+      const wordStatus read = readWord(in, into.word);
+      into.text = into.word;
+      into.name = "<stdin>";
       // A read error part-way through the word. One before any byte (a
       // closed standard input among them) leaves no word: no tree given.
-      if (read == wordStatus::failed && !text.empty()) {
+      if (read == wordStatus::failed && !into.text.empty()) {
         err << "tarvok: cannot read standard input\n";
         return 1;
       }
-      if (text.empty()) {
+      if (into.text.empty()) {
         err << "tarvok: no tree given on standard input\n";
         return 1;
       }
-      break;
+      // Only a strict reading reports it, and only then is it looked at.
+      if (readsStrictly(line) && !in.eof()) {
+        into.restOfLine = restOfLine(in, restLooked);
+      }
+      return 0;
     }
     case inputSource::wholeInput:
-      if (!readWholeInput(in, file)) {
+      into.name = "<stdin>";
+      if (!readWholeInput(in, into.file)) {
         err << "tarvok: cannot read standard input\n";
         return 1;
       }
-      text = file.text();
-      first = firstLine(text);
-      if (first == std::string_view::npos) {
+      into.text = into.file.text();
+      if (treeStart(into.text, true) == std::string_view::npos) {
         err << "tarvok: no tree given on standard input\n";
         return 1;
       }
-      break;
+      return 0;
     case inputSource::dataFile:
     case inputSource::namedFile: {
       const bool named = line.input == inputSource::namedFile;
-      const char* path = named ? line.path.c_str() : dataFileName;
-      if (!readTextFile(path, file)) {
-        err << "File not found, or could not be opened.\n";
+      into.name = named ? std::string_view(line.path)
+                        : std::string_view(dataFileName);
+      if (!readTextFile(named ? line.path.c_str() : dataFileName, into.file)) {
+        if (!named) {
+          err << "File not found, or could not be opened.\n";
+          return 1;
+        }
+        err << "tarvok: " << line.path << ": " << std::strerror(errno) << '\n';
+        if (!line.numberOptionBefore.empty()) {
+          err << "tarvok: note: did you mean '--" << line.numberOptionBefore
+              << '=' << line.path << "'?\n";
+        }
         return 1;
       }
-      text = file.text();
-      first = firstLine(text);
-      if (first == std::string_view::npos) {
-        err << "tarvok: " << path << " holds no tree\n";
+      into.text = into.file.text();
+      if (treeStart(into.text, true) == std::string_view::npos) {
+        err << "tarvok: " << into.name << " holds no tree\n";
         return 1;
       }
-      break;
+      return 0;
     }
   }
+  return 1;
+}
 
-  // Strict reading checks the exact bytes read; only the typed word may not
-  // begin with empty lines.
-  if (line.strict) {
-    const bool named = line.input == inputSource::namedFile;
-    const bool typed = line.input == inputSource::prompt;
-    const std::string_view name = named ? std::string_view(line.path)
-                                  : line.input == inputSource::dataFile
-                                      ? std::string_view(dataFileName)
-                                      : std::string_view("<stdin>");
-    if (auto problem = strictProblem(text, name, !typed)) {
-      err << *problem;
-      return 1;
-    }
+// The note for a typed word that ended at a blank with more on its line:
+// at that blank, with the whole line as the excerpt.
+std::string restOfLineNote(const runText& typed, excerptCharset charset) {
+  const std::string whole = typed.word + typed.restOfLine;
+  return diagnosticAt(whole, typed.name, typed.word.size(), "note",
+                      "the tree ended at this blank, and the rest of the line "
+                      "was not read; type the tree without blanks",
+                      true, charset);
+}
+
+int runUnguarded(const std::vector<std::string>& args, std::istream& in,
+                 std::ostream& out, std::ostream& err) {
+  const commandLine line = parseCommandLine(args);
+  switch (line.what) {
+    case commandLine::action::usageError:
+      err << "tarvok: " << line.message << '\n' << tryHelp;
+      return 2;
+    case commandLine::action::help:
+      out << helpText();
+      return flushed(out, err) ? 0 : 1;
+    case commandLine::action::version:
+      out << "tarvok " << TARVOK_VERSION << '\n';
+      return flushed(out, err) ? 0 : 1;
+    case commandLine::action::evaluate:
+      break;
   }
 
-  node root;
-  root.setLevel(0);
-  root.setValue(maximizingStart);
-  // The first byte is taken as the root's "(" and dropped unexamined.
-  const std::string_view inside = text.substr(first + 1);
-  root = makeTree(inside, root, 1).first;
-  linkChildren(&root);
-  minmax(&root);
-
-  switch (line.output) {
-    case outputFormat::value:
-      out << root.getValue() << '\n';
-      break;
-    case outputFormat::json:
-      writeJson(root, out);
-      break;
-    case outputFormat::explain:
-      writeExplain(root, out);
-      break;
-    case outputFormat::drawing:
-      drawTree(root, out, line.depth, line.ascii);
-      break;
-    case outputFormat::graph:
-      writeDot(root, out, line.depth);
-      break;
+  // One pool for the whole run. --jobs=N counts the threads that evaluate
+  // trees: this one, which also reads and writes, and N - 1 workers;
+  // --jobs=1 starts none.
+  const unsigned jobs =
+      line.jobs != 0
+          ? line.jobs
+          : std::min(availableCores(), static_cast<unsigned>(mostJobs));
+  std::optional<workerPool> pool;
+  if (isBatch(line)) {
+    if (jobs > 1) pool.emplace(jobs - 1);
+    return runBatch(line, pool ? &*pool : nullptr, in, out, err);
   }
+
+  runText input;
+  if (const int status = readText(line, in, out, err, input)) return status;
+
+  readingRules rules;
+  rules.strict = readsStrictly(line);
+  rules.leadingEmptyLines = line.input != inputSource::prompt;
+  rules.root = line.root;
+  if (rules.strict && findStrictProblem(input.text, rules.leadingEmptyLines)) {
+    // The character set matters only for a message's excerpt.
+    rules.charset = utf8Locale() ? excerptCharset::utf8 : excerptCharset::ascii;
+    const bool moreOnTheLine =
+        input.restOfLine.find_first_not_of(" \t\r\v\f") != std::string::npos;
+    err << *rejection(input.text, input.name, rules,
+                      moreOnTheLine ? restOfLineNote(input, rules.charset)
+                                    : std::string());
+    return 1;
+  }
+
+  // A tree too small to split is read without starting a thread.
+  if (jobs > 1 && input.text.size() >= defaultSplitBytes) {
+    pool.emplace(jobs - 1);
+    rules.pool = &*pool;
+  }
+  node root = evaluateAndWrite(input.text, rules, line, out);
   if (teardownSkipped) leaveUnfreed(std::move(root));
   return flushed(out, err) ? 0 : 1;
 }

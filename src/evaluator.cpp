@@ -5,15 +5,15 @@
 #include "node.h"
 #include "tarvok.h"
 
-void minmax(node* position) {
-  const bool maximizing = position->getLevel() % 2 == 0;
+void minmax(node* position, player root) {
+  const bool maximizing = maximizes(position->getLevel(), root);
   int best = position->getValue();
   const auto count = position->getChildCount();
   if (count != 0) {
     node* const first = position->getChildAt(0);
     for (node* child = first; child != first + count; ++child) {
       // A childless position keeps its value: no call needed for a leaf.
-      if (child->getChildCount() != 0) minmax(child);
+      if (child->getChildCount() != 0) minmax(child, root);
       const int value = child->getValue();
       if (maximizing ? best < value : best > value) best = value;
     }

@@ -61,8 +61,9 @@ struct identifier {
 // position, walking itself through the subtrees the search skips.
 class grapher {
  public:
-  grapher(blockWriter& out, int depth)
+  grapher(blockWriter& out, int depth, player root)
       : out_(out),
+        root_(root),
         limit_(depth < 0 ? std::numeric_limits<int>::max() : depth) {}
 
   void enter(const searchStep& step) {
@@ -168,7 +169,7 @@ class grapher {
     at = id.put(at);
     if (drawn.getChildCount() == 0) {
       at = putText(at, " [shape=box, label=\"");
-    } else if (drawn.getLevel() % 2 == 0) {
+    } else if (maximizes(drawn.getLevel(), root_)) {
       at = putText(at, " [shape=triangle, label=\"");
     } else {
       at = putText(at, " [shape=invtriangle, label=\"");
@@ -199,6 +200,7 @@ class grapher {
   static constexpr std::size_t statementRoom = 160;
 
   blockWriter& out_;
+  const player root_;
   const int limit_;
   identifier next_;                 // the next identifier
   std::vector<identifier> idAt_;    // the open visited positions', a level
@@ -208,12 +210,12 @@ class grapher {
 
 }  // namespace
 
-void writeDot(node& root, std::ostream& out, int depth) {
+void writeDot(node& root, std::ostream& out, int depth, player rootPlayer) {
   blockWriter writer(out);
   writer << "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n";
   {
-    grapher graph(writer, depth);
-    searchTree(root, graph);
+    grapher graph(writer, depth, rootPlayer);
+    searchTree(root, graph, rootPlayer);
   }
   writer << "}\n";
 }

@@ -6,6 +6,7 @@
 
 #include <iosfwd>
 
+#include "levels.h"
 #include "node.h"
 
 // writeDot()
@@ -27,8 +28,9 @@
 //     ...
 //   }
 //
-// A position with children is a `triangle` on an even level, where it
-// maximizes, an `invtriangle` on an odd one; a position without children
+// A position with children is a `triangle` on a level that maximizes, an
+// `invtriangle` on one that minimizes, `rootPlayer` moving at the root
+// (levels.h; by default the even levels maximize); a position without children
 // (a leaf or an empty group) is a `box`. Each is labelled with its minimax
 // value, and each but the root is followed by the edge into it. A node's
 // identifier is its position in the tree in depth-first order, the root's
@@ -47,6 +49,7 @@
 // Streamed in blocks; a failed write shows in `out`'s state. Time is
 // linear in the tree, memory is a few bytes a level. REQUIRES: minmax has
 // evaluated `root`.
-void writeDot(node& root, std::ostream& out, int depth);
+void writeDot(node& root, std::ostream& out, int depth,
+              player rootPlayer = player::max);
 
 #endif  // TARVOK_GRAPH_H_

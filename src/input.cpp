@@ -313,6 +313,25 @@ class fileReader {
     }
   }
 
+  // What restOfLine finds after `source`'s next byte: in its buffer, or,
+  // where nothing is buffered and the descriptor can seek, read from its
+  // offset without moving it.
+  static std::string restOfLine(descriptorInput& source, std::size_t limit) {
+    std::string ahead;
+    if (source.gptr() != source.egptr()) {
+      ahead.assign(source.gptr(),
+                   std::min<std::size_t>(limit, source.egptr() - source.gptr()));
+    } else if (const off_t at = ::lseek(source.fd(), 0, SEEK_CUR); at >= 0) {
+      ahead.resize(limit);
+      ssize_t got;
+      do {
+        got = ::pread(source.fd(), ahead.data(), limit, at);
+      } while (got < 0 && errno == EINTR);
+      ahead.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    }
+    return ahead.substr(0, ahead.find('\n'));
+  }
+
   static wordStatus readWord(descriptorInput& source, std::istream& in,
                              std::string& word) {
     // White space first, through the buffer.
@@ -426,20 +445,29 @@ bool readTextFile(const char* path, fileBytes& file) {
   file = fileBytes();  // first, so that its mapping frees the slot
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const closer closeOnReturn{fd};
-  struct stat status;
-  const bool known = ::fstat(fd, &status) == 0 && status.st_size > 0;
-  // A regular file of size 0 may still hold bytes (as files under /proc
-  // do): it is read, as a FIFO is.
-  if (known && S_ISREG(status.st_mode) &&
-      fileReader::map(fd, 0, status.st_size, path, file) ==
-          fileReader::mapped::yes) {
-    return true;
+  int error = 0;  // the failed read's errno, kept across the close
+  {
+    const closer closeOnReturn{fd};
+    struct stat status;
+    const bool known = ::fstat(fd, &status) == 0 && status.st_size > 0;
+    // A regular file of size 0 may still hold bytes (as files under /proc
+    // do): it is read, as a FIFO is.
+    if (known && S_ISREG(status.st_mode) &&
+        fileReader::map(fd, 0, status.st_size, path, file) ==
+            fileReader::mapped::yes) {
+      return true;
+    }
+    // One byte over the known size, so that a single read can meet the end.
+    if (fileReader::readToEnd(
+            fd, nullptr, 0,
+            known ? static_cast<std::size_t>(status.st_size) + 1 : firstBuffer,
+            file)) {
+      return true;
+    }
+    error = errno;
   }
-  // One byte over the known size, so that a single read can meet the end.
-  return fileReader::readToEnd(
-      fd, nullptr, 0,
-      known ? static_cast<std::size_t>(status.st_size) + 1 : firstBuffer, file);
+  errno = error;
+  return false;
 }
 
 bool readWholeInput(std::istream& in, fileBytes& file) {
@@ -454,6 +482,26 @@ bool readWholeInput(std::istream& in, fileBytes& file) {
   }
   in.setstate(std::ios::eofbit);
   return true;
+}
+
+std::string restOfLine(std::istream& in, std::size_t limit) {
+  std::streambuf* const buffer = in.rdbuf();
+  if (buffer == nullptr || !in.good()) return {};
+  if (auto* source = dynamic_cast<descriptorInput*>(buffer)) {
+    return fileReader::restOfLine(*source, limit);
+  }
+  // Any other buffer: read ahead where it can seek back.
+  const auto at = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
+  if (at == std::streampos(-1)) return {};
+  std::string ahead(limit, '\0');
+  try {
+    ahead.resize(static_cast<std::size_t>(buffer->sgetn(ahead.data(),
+                                                         ahead.size())));
+  } catch (...) {
+    ahead.clear();
+  }
+  buffer->pubseekpos(at, std::ios::in);
+  return ahead.substr(0, ahead.find('\n'));
 }
 
 wordStatus readWord(std::istream& in, std::string& word) {

@@ -54,7 +54,7 @@ class fileBytes {
 //
 // Reads the file at `path` (the data file, or one named on the command
 // line) whole into `file`; false if it cannot be opened or a read fails, a
-// directory included. A regular file is mapped read-only, so it costs no
+// directory included, with errno saying why (ENOENT, EACCES, EISDIR...). A regular file is mapped read-only, so it costs no
 // memory of its own; a FIFO or a device is read into a buffer that grows as
 // it fills. Its newline bytes stay in: the notation skips them, so they join
 // the lines with nothing between them, as long as the caller takes the
@@ -100,6 +100,18 @@ enum class wordStatus {
 // Throws std::bad_alloc when the word does not fit in memory; no other
 // exception leaves it (one from the stream's buffer counts as a failed read).
 wordStatus readWord(std::istream& in, std::string& word);
+
+// restOfLine()
+//
+// The bytes that come next in `in`, up to its next newline (left out) and
+// at most `limit` of them, without taking any: the next reader of `in`
+// still finds them. After readWord, that is what followed the word on its
+// line. Through a descriptorInput, looks in its buffer, or, when that is
+// empty, reads the descriptor at its offset where it can seek, leaving the
+// offset as it is; through another stream buffer, reads ahead and seeks
+// back. Never waits for input that has not come: where it could only read
+// on, it finds nothing. Empty, too, when `in` is not good or a read fails.
+std::string restOfLine(std::istream& in, std::size_t limit);
 
 // A stream buffer that reads a file descriptor, such as standard input, in
 // blocks of 64 KiB; readWord and readWholeInput recognise it and go to the

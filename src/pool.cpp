@@ -1,6 +1,7 @@
 #include "pool.h"
 
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <utility>
 
@@ -13,6 +14,25 @@ unsigned availableCores() {
   const int count = CPU_COUNT(&cores);
   return count > 0 ? static_cast<unsigned>(count) : 1;
 }
+
+namespace {
+
+// The address space a new worker must leave free beside its stack. Under
+// an address-space limit, workers whose stacks took the last of it would
+// leave the work none: the allocator itself fails, and not always cleanly.
+constexpr std::size_t headroomBytes = std::size_t{64} << 20;
+
+// Whether `bytes` of address space can still be had: a reservation, made
+// and given back at once, that takes no memory.
+bool roomFor(std::size_t bytes) {
+  void* const probe = ::mmap(nullptr, bytes, PROT_NONE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  ::munmap(probe, bytes);
+  return true;
+}
+
+}  // namespace
 
 struct workerPool::groupState {
   std::mutex mutex;
@@ -49,6 +69,7 @@ workerPool::workerPool(unsigned workers) {
   if (pthread_attr_setstacksize(&attributes, largeStackBytes()) == 0) {
     threads_.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) {
+      if (!roomFor(largeStackBytes() + headroomBytes)) break;
       pthread_t thread;
       if (pthread_create(&thread, &attributes, work, this) != 0) break;
       threads_.push_back(thread);

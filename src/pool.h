@@ -26,8 +26,9 @@ class taskGroup;
 // workerPool
 //
 // Up to `workers` threads that run the tasks of task groups. Threads that
-// cannot be had (a process limit, an address-space limit refusing a stack)
-// are done without: the pool may have fewer workers than asked, none
+// cannot be had (a process limit, an address-space limit refusing a stack,
+// or one that would leave less than 64 MiB of address space beside the
+// new stack) are done without: the pool may have fewer workers than asked, none
 // included, and every task still runs, on a waiting caller if on no worker.
 // The destructor waits for the workers to finish the tasks they hold.
 // Thread-safe.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "digits.h"
+#include "levels.h"
 #include "node.h"
 #include "pool.h"
 #include "tarvok.h"
@@ -29,13 +30,12 @@ using notation::readDigits;
 using notation::role;
 using notation::roleOf;
 
-constexpr int maximizingStart = std::numeric_limits<int>::min();
-constexpr int minimizingStart = std::numeric_limits<int>::max();
+// A tree of fewer positions takes its lists from the heap, each on its own:
+// an arena's block is whole pages, registered in a table that every list
+// freed on any thread looks through, and a batch of many small trees on
+// many threads would fill that table and round every tree up to a page.
+constexpr std::size_t arenaPositions = 1024;
 constexpr std::uint32_t mostChildren = std::numeric_limits<int>::max();
-
-int startValue(int level) {
-  return level % 2 == 0 ? maximizingStart : minimizingStart;
-}
 
 // Backs a large block with huge pages where the system offers them: one
 // page fault per two megabytes written instead of one per four kilobytes.
@@ -353,7 +353,7 @@ struct filling {
 // made, and a child's parent link is final as written.
 [[gnu::always_inline]] inline const tapeWord* fillList(
     const tapeWord* cursor, node* into, std::uint32_t left, int level,
-    filling* stack, tapeReturner& returner) {
+    filling* stack, tapeReturner& returner, player root) {
   filling* above = stack;  // just above the innermost
   // Every child of `into` is made by moving this out, its value set first:
   // a move leaves the model's other fields, and its list stays empty.
@@ -380,7 +380,7 @@ struct filling {
     --left;
     returner.passed(cursor);
     ++cursor;
-    model.setValue(startValue(level));
+    model.setValue(startValue(level, root));
     into->addChild(std::move(model));
     const auto count = static_cast<std::uint32_t>(*cursor++);
     if (count == 0) continue;
@@ -394,8 +394,9 @@ struct filling {
   }
 }
 
-// The second pass: appends the positions on `tape` to `top`, at `level`.
-void buildFromTape(const tape& from, node& top, int level) {
+// The second pass: appends the positions on `tape` to `top`, at `level`,
+// with `root` moving at level 0.
+void buildFromTape(const tape& from, node& top, int level, player root) {
   const tapeWord* cursor = from.words.get();
   const auto topCount = static_cast<std::uint32_t>(*cursor++);
   if (topCount == 0) return;
@@ -413,7 +414,7 @@ void buildFromTape(const tape& from, node& top, int level) {
     }
   }
   const std::unique_ptr<filling[]> stack(new filling[from.depth]);
-  fillList(cursor, &top, topCount, level, stack.get(), returner);
+  fillList(cursor, &top, topCount, level, stack.get(), returner, root);
 }
 
 // The split reader: evaluateTree on several threads.
@@ -678,7 +679,7 @@ void fillSlots(node* into, std::size_t from, std::size_t to) {
 // The skeleton's second pass: builds `top`'s list and the lists below it
 // that no piece holds, each at its full size, and records where each
 // piece's positions go. On a throw, every slot left empty is filled.
-void buildSkeleton(const tape& from, node& top, int level,
+void buildSkeleton(const tape& from, node& top, int level, player mover,
                    std::vector<piece>& pieces) {
   const tapeWord* cursor = from.words.get();
   const auto topCount = static_cast<std::uint32_t>(*cursor++);
@@ -723,7 +724,7 @@ void buildSkeleton(const tape& from, node& top, int level,
         at.left -= took;
         continue;
       }
-      child.setValue(startValue(level));
+      child.setValue(startValue(level, mover));
       node* const inner = at.into->getChildAt(0) + at.index;
       at.into->placeChild(at.index++, std::move(child));
       --at.left;
@@ -750,7 +751,7 @@ void buildSkeleton(const tape& from, node& top, int level,
 // Builds one piece's positions into their slots, and lists of their own
 // below them, then evaluates them and notes their extremes. On a throw,
 // every slot of the piece left empty is filled.
-void buildPiece(piece& part) {
+void buildPiece(piece& part, player mover) {
   const tapeWord* cursor = part.read.words.get();
   const auto count = static_cast<std::uint32_t>(*cursor++);
   if (count == 0) return;
@@ -770,13 +771,13 @@ void buildPiece(piece& part) {
         continue;
       }
       const auto inner = static_cast<std::uint32_t>(*cursor++);
-      child.setValue(startValue(part.level));
+      child.setValue(startValue(part.level, mover));
       node* const group = part.into->getChildAt(0) + index;
       part.into->placeChild(index++, std::move(child));
       if (inner == 0) continue;
       group->reserveChildren(inner);
       cursor = fillList(cursor, group, inner, part.level + 1, stack.get(),
-                        returner);
+                        returner, mover);
     }
   } catch (...) {
     fillSlots(part.into, index, end);
@@ -787,7 +788,7 @@ void buildPiece(piece& part) {
   int least = std::numeric_limits<int>::max();
   node* const first = part.into->getChildAt(0) + part.index;
   for (node* child = first; child != first + count; ++child) {
-    if (child->getChildCount() != 0) minmax(child);
+    if (child->getChildCount() != 0) minmax(child, mover);
     most = std::max(most, child->getValue());
     least = std::min(least, child->getValue());
   }
@@ -796,7 +797,7 @@ void buildPiece(piece& part) {
 }
 
 // minmax over the skeleton, taking each piece's positions as evaluated.
-void evaluateSkeleton(const tape& from, node& top,
+void evaluateSkeleton(const tape& from, node& top, player mover,
                       const std::vector<piece>& pieces) {
   const tapeWord* cursor = from.words.get();
   const auto topCount = static_cast<std::uint32_t>(*cursor++);
@@ -809,7 +810,8 @@ void evaluateSkeleton(const tape& from, node& top,
   };
   std::vector<frame> stack;
   stack.reserve(from.depth);
-  frame at{&top, 0, topCount, top.getValue(), top.getLevel() % 2 == 0};
+  frame at{&top, 0, topCount, top.getValue(),
+           maximizes(top.getLevel(), mover)};
   auto take = [&at](int value) {
     if (at.maximizing ? at.best < value : at.best > value) at.best = value;
   };
@@ -847,7 +849,7 @@ void evaluateSkeleton(const tape& from, node& top,
     }
     stack.push_back(at);
     at = {inner, 0, static_cast<std::uint32_t>(count), inner->getValue(),
-          inner->getLevel() % 2 == 0};
+          maximizes(inner->getLevel(), mover)};
   }
 }
 
@@ -875,7 +877,7 @@ void forBundles(std::vector<piece>& pieces, std::size_t target,
 
 // The split reading; false, with `root` untouched, when the plan finds
 // nothing to split. Throws whatever goes wrong, `root` then part-built.
-bool readSplit(node& root, std::string_view text, int level,
+bool readSplit(node& root, std::string_view text, int level, player mover,
                workerPool& pool, std::size_t splitBytes,
                std::string_view& rest, std::size_t* split) {
   const std::size_t threads = static_cast<std::size_t>(pool.workers()) + 1;
@@ -919,9 +921,9 @@ bool readSplit(node& root, std::string_view text, int level,
   for (const piece& part : pieces) listed += part.count;
   {
     const listArena lists(listed * sizeof(node));
-    buildSkeleton(skeleton, root, level, pieces);
+    buildSkeleton(skeleton, root, level, mover, pieces);
   }
-  forBundles(pieces, target, pool, [](piece* from, piece* to) {
+  forBundles(pieces, target, pool, [mover](piece* from, piece* to) {
     std::size_t bytes = 0;
     for (piece* part = from; part != to; ++part) {
       bytes += (part->read.positions - part->count) * sizeof(node);
@@ -929,7 +931,7 @@ bool readSplit(node& root, std::string_view text, int level,
     piece* part = from;
     try {
       const listArena lists(bytes);
-      for (; part != to; ++part) buildPiece(*part);
+      for (; part != to; ++part) buildPiece(*part, mover);
     } catch (...) {
       // The piece that threw has filled its own slots.
       if (part != to) ++part;
@@ -939,7 +941,7 @@ bool readSplit(node& root, std::string_view text, int level,
       throw;
     }
   });
-  evaluateSkeleton(skeleton, root, pieces);
+  evaluateSkeleton(skeleton, root, mover, pieces);
   rest = text.substr(static_cast<std::size_t>(skeleton.rest - text.data()));
   if (split != nullptr) *split = pieces.size();
   return true;
@@ -948,29 +950,32 @@ bool readSplit(node& root, std::string_view text, int level,
 }  // namespace
 
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
-                                           int level) {
+                                           int level, player root) {
   const tape read = readTape<false>(text, level);
-  if (read.positions != 0) {
+  if (read.positions >= arenaPositions) {
     const listArena lists((parent.getChildCount() + read.positions) *
                           sizeof(node));
-    buildFromTape(read, parent, level);
+    buildFromTape(read, parent, level, root);
+  } else if (read.positions != 0) {
+    buildFromTape(read, parent, level, root);
   }
   return {std::move(parent),
           text.substr(static_cast<std::size_t>(read.rest - text.data()))};
 }
 
 std::string_view evaluateTree(node& root, std::string_view text, int level,
-                              workerPool& pool, std::size_t splitBytes,
-                              std::size_t* pieces) {
+                              player mover, workerPool* pool,
+                              std::size_t splitBytes, std::size_t* pieces) {
   if (pieces != nullptr) *pieces = 0;
-  if (pool.workers() != 0 && text.size() >= splitBytes &&
+  if (pool != nullptr && pool->workers() != 0 && text.size() >= splitBytes &&
       root.getChildCount() == 0) {
     const int rootLevel = root.getLevel();
     const int rootValue = root.getValue();
     node* const rootParent = root.getParent();
     try {
       std::string_view rest;
-      if (readSplit(root, text, level, pool, splitBytes, rest, pieces)) {
+      if (readSplit(root, text, level, mover, *pool, splitBytes, rest,
+                    pieces)) {
         return rest;
       }
     } catch (...) {
@@ -983,9 +988,9 @@ std::string_view evaluateTree(node& root, std::string_view text, int level,
       root = std::move(fresh);
     }
   }
-  auto made = makeTree(text, std::move(root), level);
+  auto made = makeTree(text, std::move(root), level, mover);
   root = std::move(made.first);
   linkChildren(&root);
-  minmax(&root);
+  minmax(&root, mover);
   return made.second;
 }

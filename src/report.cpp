@@ -64,9 +64,9 @@ struct prunedPathKeeper {
 
 }  // namespace
 
-void writeJson(node& root, std::ostream& stream) {
+void writeJson(node& root, std::ostream& stream, player rootPlayer) {
   prunedPathKeeper keeper;
-  const treeAnalysis figures = analyzeTree(root, keeper);
+  const treeAnalysis figures = analyzeTree(root, keeper, rootPlayer);
   const treeSize& size = figures.size;
   const searchFigures& search = figures.search;
   const int value = root.getValue();
@@ -100,7 +100,7 @@ void writeJson(node& root, std::ostream& stream) {
       << ", \"leaves_visited\": " << search.leavesVisited << ", \"pruned\": [";
   prunedPathWriter paths{out, {}};
   if (keeper.overflowed) {
-    searchTree(root, paths);
+    searchTree(root, paths, rootPlayer);
   } else {
     std::vector<std::size_t> path;
     for (std::size_t i = 0; i < keeper.kept.size(); i += 1 + path.size()) {
@@ -114,8 +114,15 @@ void writeJson(node& root, std::ostream& stream) {
 
 namespace {
 
-// How many entries each list of the report shows before "and N more".
+// A list of the report is shown whole up to wholeList entries; a longer one
+// shows shownEntries of them, then "and N more", N being at least 3.
+constexpr std::uint64_t wholeList = 7;
 constexpr std::uint64_t shownEntries = 5;
+
+// How many of a list's `total` entries the report shows.
+std::uint64_t entriesShown(std::uint64_t total) {
+  return total <= wholeList ? total : shownEntries;
+}
 
 // Ends a list of `total` entries of which `shown` were written.
 void endList(blockWriter& out, std::uint64_t shown, std::uint64_t total) {
@@ -123,15 +130,16 @@ void endList(blockWriter& out, std::uint64_t shown, std::uint64_t total) {
   out << '\n';
 }
 
-// Collects the first shownEntries pruned paths, as "2.3", and counts all.
+// Collects the first wholeList pruned paths, as "2.3"; the search counts
+// them all.
 struct prunedPathSample {
   pathTracker tracker;
   std::vector<std::string> first;
   void enter(const searchStep& step) {
-    if (first.size() < shownEntries) tracker.at(step);
+    if (first.size() < wholeList) tracker.at(step);
   }
   void skip(const searchStep& step) {
-    if (first.size() == shownEntries) return;
+    if (first.size() == wholeList) return;
     tracker.at(step);
     std::string text;
     for (std::size_t move : tracker.path()) {
@@ -149,39 +157,41 @@ const char* plural(std::uint64_t count, const char* one, const char* many) {
 
 }  // namespace
 
-void writeExplain(node& root, std::ostream& stream) {
+void writeExplain(node& root, std::ostream& stream, player rootPlayer) {
   prunedPathSample sample;
-  const treeAnalysis figures = analyzeTree(root, sample);
+  const treeAnalysis figures = analyzeTree(root, sample, rootPlayer);
   const treeSize& size = figures.size;
   const searchFigures& search = figures.search;
   const int value = root.getValue();
   const std::size_t moves = root.getChildCount();
   blockWriter out(stream);
   out << "value:        " << value << '\n';
+  out << (rootPlayer == player::max ? "to move:      max, the maximizing player\n"
+                                    : "to move:      min, the minimizing player\n");
 
   // One pass over the moves: how many are best, and the first few of them.
   std::uint64_t best = 0;
-  std::size_t firstBest[shownEntries];
+  std::size_t firstBest[wholeList];
   for (std::size_t move = 0; move < moves; ++move) {
     if (root.getChildAt(static_cast<int>(move))->getValue() != value) continue;
-    if (best < shownEntries) firstBest[best] = move + 1;
+    if (best < wholeList) firstBest[best] = move + 1;
     ++best;
   }
   if (moves == 0) {
     out << "best move:    none, the root has no moves\n";
   } else {
     out << (best == 1 ? "best move:    " : "best moves:   ");
-    const std::uint64_t shown = best < shownEntries ? best : shownEntries;
+    const std::uint64_t shown = entriesShown(best);
     for (std::uint64_t i = 0; i < shown; ++i) {
       out << (i ? ", " : "") << firstBest[i];
     }
     endList(out, shown, best);
   }
 
-  out << "move values:  ";
+  out << (moves == 1 ? "move value:   " : "move values:  ");
   if (moves == 0) out << "none";
   std::uint64_t shown = 0;
-  for (; shown < moves && shown < shownEntries; ++shown) {
+  for (; shown < entriesShown(moves); ++shown) {
     out << (shown ? ", " : "") << shown + 1 << ": "
         << root.getChildAt(static_cast<int>(shown))->getValue();
   }
@@ -190,7 +200,7 @@ void writeExplain(node& root, std::ostream& stream) {
   const std::vector<lineStep> line = lineOfPlay(root);
   out << "line of play: ";
   if (line.empty()) out << "none";
-  for (shown = 0; shown < line.size() && shown < shownEntries; ++shown) {
+  for (shown = 0; shown < entriesShown(line.size()); ++shown) {
     out << (shown ? ", " : "") << line[shown].move << " (" << line[shown].value
         << ')';
   }
@@ -203,12 +213,14 @@ void writeExplain(node& root, std::ostream& stream) {
       << size.height << '\n';
 
   out << "alpha-beta:   value " << search.value << ", visits " << search.visited
-      << " of " << size.positions << " positions and " << search.leavesVisited
+      << " of " << size.positions
+      << plural(size.positions, " position and ", " positions and ")
+      << search.leavesVisited
       << " of " << size.leaves << " without children\n";
 
   out << "pruned:       ";
   if (search.pruned == 0) out << "none";
-  for (shown = 0; shown < sample.first.size(); ++shown) {
+  for (shown = 0; shown < entriesShown(search.pruned); ++shown) {
     out << (shown ? ", " : "") << sample.first[shown];
   }
   endList(out, shown, search.pruned);

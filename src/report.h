@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 
+#include "levels.h"
 #include "node.h"
 
 // writeJson()
@@ -19,17 +20,33 @@
 //                   "pruned": [[2, 2], [2, 3]]}}
 //
 // on one line, each ", " and ": " as shown. See analysis.h for what each
-// figure means. Streamed: memory beyond the tree is one path and the line
-// of play. REQUIRES: minmax has evaluated `root`.
-void writeJson(node& root, std::ostream& out);
+// figure means; the search is made with `rootPlayer` moving at the root,
+// which minmax must have been given too. Streamed: memory beyond the tree
+// is one path and the line of play. REQUIRES: minmax has evaluated `root`.
+void writeJson(node& root, std::ostream& out,
+               player rootPlayer = player::max);
 
 // writeExplain()
 //
-// Writes a report of seven short lines to `out`: the value, the best moves,
-// every root move's value, the line of play, the size, and the alpha-beta
-// figures with the pruned paths. Each list shows its first few entries and
-// how many more there are, so the report stays short for any tree.
-// REQUIRES: minmax has evaluated `root`.
-void writeExplain(node& root, std::ostream& out);
+// Writes a report of eight short lines to `out`: the value, the player who
+// moves at the root (`rootPlayer`), the best moves, every root move's
+// value, the line of play, the size, and the alpha-beta figures with the
+// pruned paths:
+//
+//   value:        3
+//   to move:      max, the maximizing player
+//   best move:    1
+//   move values:  1: 3, 2: 2, 3: 2
+//   line of play: 1 (3), 1 (3)
+//   size:         13 positions, 9 without children, height 2
+//   alpha-beta:   value 3, visits 11 of 13 positions and 7 of 9 without children
+//   pruned:       2.2, 2.3
+//
+// A list of at most seven entries is shown whole; a longer one shows its
+// first five and "and N more", so the report stays short for any tree. A
+// count of one takes the singular: "1 position", "best move:", "move
+// value:". REQUIRES: minmax has evaluated `root` with `rootPlayer`.
+void writeExplain(node& root, std::ostream& out,
+                  player rootPlayer = player::max);
 
 #endif  // TARVOK_REPORT_H_

@@ -4,6 +4,9 @@
 // column, the "(" left open) is worked out afresh once a problem is found.
 #include "strict.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -12,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "digits.h"
 #include "tarvok.h"
@@ -64,8 +68,139 @@ std::string shown(char c) {
   return {'\\', 'x', hex[b >> 4], hex[b & 15]};
 }
 
-std::string found(const char* p, const char* end) {
-  return p == end ? "found the end of the text" : "found '" + shown(*p) + "'";
+// A character people type by mistake for one of the notation's bytes, as
+// editors, word processors and other keyboards put it in.
+struct namedCharacter {
+  char32_t code;
+  const char* name;   // its Unicode name
+  const char* meant;  // what was probably meant, quoted
+  int width;          // columns it takes in a terminal; 0 for none
+};
+
+constexpr namedCharacter namedCharacters[] = {
+    {0x2212, "MINUS SIGN", "'-'", 1},
+    {0x2010, "HYPHEN", "'-'", 1},
+    {0x2011, "NON-BREAKING HYPHEN", "'-'", 1},
+    {0x2012, "FIGURE DASH", "'-'", 1},
+    {0x2013, "EN DASH", "'-'", 1},
+    {0x2014, "EM DASH", "'-'", 1},
+    {0xFE63, "SMALL HYPHEN-MINUS", "'-'", 2},
+    {0xFF0D, "FULLWIDTH HYPHEN-MINUS", "'-'", 2},
+    {0x00A0, "NO-BREAK SPACE", "' '", 1},
+    {0x1680, "OGHAM SPACE MARK", "' '", 1},
+    {0x2000, "EN QUAD", "' '", 1},
+    {0x2001, "EM QUAD", "' '", 1},
+    {0x2002, "EN SPACE", "' '", 1},
+    {0x2003, "EM SPACE", "' '", 1},
+    {0x2004, "THREE-PER-EM SPACE", "' '", 1},
+    {0x2005, "FOUR-PER-EM SPACE", "' '", 1},
+    {0x2006, "SIX-PER-EM SPACE", "' '", 1},
+    {0x2007, "FIGURE SPACE", "' '", 1},
+    {0x2008, "PUNCTUATION SPACE", "' '", 1},
+    {0x2009, "THIN SPACE", "' '", 1},
+    {0x200A, "HAIR SPACE", "' '", 1},
+    {0x200B, "ZERO WIDTH SPACE", "' '", 0},
+    {0x202F, "NARROW NO-BREAK SPACE", "' '", 1},
+    {0x205F, "MEDIUM MATHEMATICAL SPACE", "' '", 1},
+    {0x3000, "IDEOGRAPHIC SPACE", "' '", 2},
+    {0xFEFF, "ZERO WIDTH NO-BREAK SPACE", "' '", 0},
+    {0xFF08, "FULLWIDTH LEFT PARENTHESIS", "'('", 2},
+    {0xFF09, "FULLWIDTH RIGHT PARENTHESIS", "')'", 2},
+    {0xFE59, "SMALL LEFT PARENTHESIS", "'('", 2},
+    {0xFE5A, "SMALL RIGHT PARENTHESIS", "')'", 2},
+    {0x207D, "SUPERSCRIPT LEFT PARENTHESIS", "'('", 1},
+    {0x207E, "SUPERSCRIPT RIGHT PARENTHESIS", "')'", 1},
+    {0x208D, "SUBSCRIPT LEFT PARENTHESIS", "'('", 1},
+    {0x208E, "SUBSCRIPT RIGHT PARENTHESIS", "')'", 1},
+    {0x2768, "MEDIUM LEFT PARENTHESIS ORNAMENT", "'('", 1},
+    {0x2769, "MEDIUM RIGHT PARENTHESIS ORNAMENT", "')'", 1},
+    {0xFF0C, "FULLWIDTH COMMA", "','", 2},
+    {0xFE50, "SMALL COMMA", "','", 2},
+    {0x3001, "IDEOGRAPHIC COMMA", "','", 2},
+    {0xFF64, "HALFWIDTH IDEOGRAPHIC COMMA", "','", 1},
+};
+
+// The character encoded in UTF-8 at `p`, and its length in bytes; a
+// length of 0 where the bytes are not a valid, shortest UTF-8 sequence.
+// Only sequences of up to three bytes are decoded: every named character
+// is below U+10000.
+std::pair<char32_t, std::size_t> decodeAt(const char* p, const char* end) {
+  const auto byte = [p](int i) { return static_cast<unsigned char>(p[i]); };
+  const auto continues = [&](int i) { return (byte(i) & 0xc0) == 0x80; };
+  const std::ptrdiff_t left = end - p;
+  if (left >= 2 && (byte(0) & 0xe0) == 0xc0 && continues(1)) {
+    const char32_t code = (byte(0) & 0x1fu) << 6 | (byte(1) & 0x3fu);
+    if (code >= 0x80) return {code, 2};
+  } else if (left >= 3 && (byte(0) & 0xf0) == 0xe0 && continues(1) &&
+             continues(2)) {
+    const char32_t code = (byte(0) & 0x0fu) << 12 | (byte(1) & 0x3fu) << 6 |
+                          (byte(2) & 0x3fu);
+    if (code >= 0x800 && (code < 0xd800 || code > 0xdfff)) return {code, 3};
+  }
+  return {0, 0};
+}
+
+// The named character whose UTF-8 bytes begin at `p`, and their length;
+// null where there is none.
+std::pair<const namedCharacter*, std::size_t> namedAt(const char* p,
+                                                      const char* end) {
+  if (p == end || printable(*p)) return {nullptr, 0};
+  const auto [code, length] = decodeAt(p, end);
+  if (length == 0) return {nullptr, 0};
+  for (const namedCharacter& named : namedCharacters) {
+    if (named.code == code) return {&named, length};
+  }
+  return {nullptr, 0};
+}
+
+std::string codePoint(char32_t code) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out = "U+";
+  for (int shift = 12; shift >= 0; shift -= 4) out += hex[(code >> shift) & 15];
+  return out;
+}
+
+// "found ..." for the byte at `p` in the text that begins at `begin`: the
+// end of the text, a named character with what was probably meant, or the
+// byte itself.
+std::string found(const char* p, const char* end, const char* begin) {
+  if (p == end) return "found the end of the text";
+  if (const auto [named, length] = namedAt(p, end); named != nullptr) {
+    if (named->code == 0xFEFF && p == begin) {
+      return "found a UTF-8 byte-order mark (U+FEFF); save the text without "
+             "it";
+    }
+    return "found " + codePoint(named->code) + " " + named->name +
+           "; did you mean " + named->meant + "?";
+  }
+  const std::string plain = "found '" + shown(*p) + "'";
+  const auto digitAt = [&](const char* q) {
+    return q >= begin && q < end && notation::isDigit(*q);
+  };
+  switch (*p) {
+    case '[':
+    case '{':
+      return plain + "; did you mean '('?";
+    case ']':
+    case '}':
+      return plain + "; did you mean ')'?";
+    case '.':
+      if (digitAt(p - 1) || digitAt(p + 1)) {
+        return plain + "; leaves are whole numbers";
+      }
+      break;
+    case 'e':
+    case 'E':
+      if (digitAt(p - 1) &&
+          (digitAt(p + 1) ||
+           (p + 1 != end && (p[1] == '-' || p[1] == '+') && digitAt(p + 2)))) {
+        return plain + "; leaves are whole numbers, written without an exponent";
+      }
+      break;
+    default:
+      break;
+  }
+  return plain;
 }
 
 // Longer digit runs are cut in messages, with their length added, as the
@@ -172,14 +307,15 @@ struct place {
                           // end of the text
 };
 
-place placeOf(std::string_view text, std::size_t offset) {
+place placeOf(std::string_view text, std::size_t offset,
+              std::size_t firstLine) {
   // The end of a text that closes with a line end is placed at that line
   // end, on the last line, where an editor shows the end of the file.
   if (offset == text.size() && offset > 0 && text[offset - 1] == '\n') {
     --offset;
     if (offset > 0 && text[offset - 1] == '\r') --offset;
   }
-  place at{1, 0, offset};
+  place at{firstLine, 0, offset};
   const char* p = text.data();
   const char* const stop = p + offset;
   while (const void* lineEnd = std::memchr(p, '\n', stop - p)) {
@@ -190,22 +326,52 @@ place placeOf(std::string_view text, std::size_t offset) {
   return at;
 }
 
-// Columns a byte takes in an excerpt: \xHH is four.
-std::size_t widthOf(char c) { return printable(c) || c == '\t' ? 1 : 4; }
+// One character of an excerpt: its bytes and the columns it takes.
+struct piece {
+  std::size_t bytes;
+  std::size_t width;
+};
+
+// The piece at `p`, before `end`: a named character, shown as itself in a
+// UTF-8 excerpt; else one byte, where \xHH takes four columns and a tab,
+// shown as a blank, one.
+piece pieceAt(const char* p, const char* end, excerptCharset charset) {
+  if (charset == excerptCharset::utf8) {
+    const auto [named, length] = namedAt(p, end);
+    if (named != nullptr && named->width > 0) {
+      return {length, static_cast<std::size_t>(named->width)};
+    }
+  }
+  return {1, printable(*p) || *p == '\t' ? 1u : 4u};
+}
+
+// The piece that ends just before `p`, no earlier than `start`.
+piece pieceBefore(const char* p, const char* start, excerptCharset charset) {
+  if (charset == excerptCharset::utf8) {
+    // Every named character takes two or three bytes.
+    for (std::size_t length = 2; length <= 3; ++length) {
+      if (static_cast<std::size_t>(p - start) < length) break;
+      const piece candidate = pieceAt(p - length, p, charset);
+      if (candidate.bytes == length) return candidate;
+    }
+  }
+  return pieceAt(p - 1, p, excerptCharset::ascii);
+}
 
 // The two excerpt lines for `at`: the source line, cut around the column to
 // at most `room` columns, and the caret under the byte.
-std::string excerpt(std::string_view text, const place& at) {
+std::string excerpt(std::string_view text, const place& at,
+                    excerptCharset charset) {
   constexpr std::size_t room = 72;    // with the 8-column margin, 80
   constexpr std::size_t cutMark = 3;  // "..."
   const char* const lineStart = text.data() + at.lineStart;
   const char* const caret = text.data() + at.offset;
-  // The line's end, looked for no further than an excerpt can reach, so
-  // that a line of many megabytes costs no more than a short one. The CR of
-  // a CR LF is left out.
+  // The line's end, looked for no further than an excerpt can reach (each
+  // column one byte at most a third of the time), so that a line of many
+  // megabytes costs no more than a short one. The CR of a CR LF is left out.
   const char* const textEnd = text.data() + text.size();
   const char* const searchEnd =
-      caret + std::min<std::size_t>(textEnd - caret, room + 1);
+      caret + std::min<std::size_t>(textEnd - caret, 3 * room + 1);
   const char* lineEnd = searchEnd;
   if (const void* nl = std::memchr(caret, '\n', searchEnd - caret)) {
     lineEnd = static_cast<const char*>(nl);
@@ -213,25 +379,37 @@ std::string excerpt(std::string_view text, const place& at) {
   } else if (searchEnd != textEnd) {
     lineEnd = textEnd;  // further than any window reaches
   }
-  // Grow the window a byte at a time on each side in turn, the caret's byte
-  // first, while it fits with a "..." for each side that is cut.
+  // Grow the window a piece at a time on each side in turn, the caret's
+  // piece first, while it fits with a "..." for each side that is cut.
   const char* from = caret;
   const char* to = caret;
   auto cost = [&](const char* f, const char* t, std::size_t w) {
     return w + (f > lineStart ? cutMark : 0) + (t < lineEnd ? cutMark : 0);
   };
-  // The caret's own column: its byte, or one past the end of the line.
-  std::size_t width = to < lineEnd ? widthOf(*to++) : 1;
+  // The caret's own column: its piece, or one past the end of the line.
+  std::size_t width = 1;
+  if (to < lineEnd) {
+    const piece first = pieceAt(to, lineEnd, charset);
+    width = first.width;
+    to += first.bytes;
+  }
   for (bool grew = true; grew;) {
     grew = false;
-    if (from > lineStart &&
-        cost(from - 1, to, width + widthOf(from[-1])) <= room) {
-      width += widthOf(*--from);
-      grew = true;
+    if (from > lineStart) {
+      const piece before = pieceBefore(from, lineStart, charset);
+      if (cost(from - before.bytes, to, width + before.width) <= room) {
+        from -= before.bytes;
+        width += before.width;
+        grew = true;
+      }
     }
-    if (to < lineEnd && cost(from, to + 1, width + widthOf(*to)) <= room) {
-      width += widthOf(*to++);
-      grew = true;
+    if (to < lineEnd) {
+      const piece after = pieceAt(to, lineEnd, charset);
+      if (cost(from, to + after.bytes, width + after.width) <= room) {
+        to += after.bytes;
+        width += after.width;
+        grew = true;
+      }
     }
   }
   std::string number = std::to_string(at.line);
@@ -243,21 +421,18 @@ std::string excerpt(std::string_view text, const place& at) {
     source += "...";
     marks += "   ";
   }
-  for (const char* p = from; p != to; ++p) {
-    const std::string piece = *p == '\t' ? " " : shown(*p);
-    source += piece;
-    if (p < caret) marks += std::string(piece.size(), ' ');
+  for (const char* p = from; p != to;) {
+    const piece here = pieceAt(p, to, charset);
+    if (here.bytes > 1) {
+      source.append(p, here.bytes);
+    } else {
+      source += *p == '\t' ? " " : shown(*p);
+    }
+    if (p < caret) marks += std::string(here.width, ' ');
+    p += here.bytes;
   }
   if (to < lineEnd) source += "...";
   return source + "\n" + marks + "^\n";
-}
-
-std::string located(std::string_view text, std::string_view name,
-                    std::size_t offset, const std::string& what) {
-  const place at = placeOf(text, offset);
-  return "tarvok: " + std::string(name) + ":" + std::to_string(at.line) + ":" +
-         std::to_string(at.offset - at.lineStart + 1) + ": " + what + "\n" +
-         excerpt(text, at);
 }
 
 }  // namespace
@@ -274,7 +449,7 @@ std::optional<strictProblemAt> findStrictProblem(std::string_view text,
   // for.
   if (p == end || *p != '(') {
     return strictProblemAt{static_cast<std::size_t>(p - begin),
-                           "expected '(' to open the tree, " + found(p, end),
+                           "expected '(' to open the tree, " + found(p, end, begin),
                            std::nullopt};
   }
   ++p;
@@ -310,7 +485,7 @@ std::optional<strictProblemAt> findStrictProblem(std::string_view text,
         p = quick;
       } else {
         if (*p == '-' && (++p == end || !notation::isDigit(*p))) {
-          return problem(p, "expected a digit after '-', " + found(p, end));
+          return problem(p, "expected a digit after '-', " + found(p, end, begin));
         }
         const char* const digits = p;
         p = skipDigits(p, end);
@@ -347,7 +522,7 @@ std::optional<strictProblemAt> findStrictProblem(std::string_view text,
                      (last == after::open
                           ? std::string("expected a leaf, '(' or ')', ")
                           : std::string("expected a leaf or '(' after ',', ")) +
-                         found(p, end));
+                         found(p, end, begin));
     }
     // Just after a leaf or a group's ")".
     for (;;) {
@@ -366,7 +541,7 @@ std::optional<strictProblemAt> findStrictProblem(std::string_view text,
                            (last == after::leaf
                                 ? "the leaf " + writtenLeaf(leafStart, leafEnd)
                                 : std::string("the group")) +
-                           ", " + found(p, end));
+                           ", " + found(p, end, begin));
       }
       ++p;
       if (--depth == 0) break;
@@ -377,35 +552,80 @@ std::optional<strictProblemAt> findStrictProblem(std::string_view text,
   if (depth == 0) {
     p = skipWhite(p);
     if (p == end) return std::nullopt;
+    if (*p == '(') {
+      return problem(p,
+                     "expected only white space after the tree, found a "
+                     "second tree; a run reads one tree");
+    }
     return problem(
-        p, "expected only white space after the tree, " + found(p, end));
+        p, "expected only white space after the tree, " + found(p, end, begin));
   }
   switch (last) {
     case after::open:
-      return problem(end, "expected a leaf, '(' or ')', " + found(end, end));
+      return problem(end, "expected a leaf, '(' or ')', " + found(end, end, begin));
     case after::comma:
       return problem(end,
-                     "expected a leaf or '(' after ',', " + found(end, end));
+                     "expected a leaf or '(' after ',', " + found(end, end, begin));
     case after::leaf:
       return problem(end, "expected ',' or ')' after the leaf " +
                               writtenLeaf(leafStart, leafEnd) + ", " +
-                              found(end, end));
+                              found(end, end, begin));
     case after::group:
       break;
   }
   return problem(end,
-                 "expected ',' or ')' after the group, " + found(end, end));
+                 "expected ',' or ')' after the group, " + found(end, end, begin));
+}
+
+std::string diagnosticAt(std::string_view text, std::string_view name,
+                         std::size_t offset, std::string_view kind,
+                         std::string_view message, bool withExcerpt,
+                         excerptCharset charset, std::size_t firstLine) {
+  const place at = placeOf(text, offset, firstLine);
+  std::string out(name);
+  out += ":" + std::to_string(at.line) + ":" +
+         std::to_string(at.offset - at.lineStart + 1) + ": ";
+  out += kind;
+  out += ": ";
+  out += message;
+  out += '\n';
+  if (withExcerpt) out += excerpt(text, at, charset);
+  return out;
+}
+
+std::string strictMessage(std::string_view text, std::string_view name,
+                          const strictProblemAt& problem,
+                          excerptCharset charset, std::size_t firstLine) {
+  std::string out = diagnosticAt(text, name, problem.offset, "error",
+                                 problem.message, true, charset, firstLine);
+  if (problem.openAt) {
+    out += diagnosticAt(text, name, *problem.openAt, "note",
+                        "to match this '('", true, charset, firstLine);
+  }
+  return out;
 }
 
 std::optional<std::string> strictProblem(std::string_view text,
                                          std::string_view name,
-                                         bool leadingEmptyLines) {
+                                         bool leadingEmptyLines,
+                                         excerptCharset charset) {
   const std::optional<strictProblemAt> problem =
       findStrictProblem(text, leadingEmptyLines);
   if (!problem) return std::nullopt;
-  std::string out = located(text, name, problem->offset, problem->message);
-  if (problem->openAt) {
-    out += located(text, name, *problem->openAt, "note: to match this '('");
-  }
-  return out;
+  return strictMessage(text, name, *problem, charset);
+}
+
+textPlace placeIn(std::string_view text, std::size_t offset,
+                  std::size_t firstLine) {
+  const place at = placeOf(text, offset, firstLine);
+  return {at.line, at.offset - at.lineStart + 1};
+}
+
+bool utf8Locale() {
+  const locale_t environment = ::newlocale(LC_CTYPE_MASK, "", locale_t{});
+  if (environment == locale_t{}) return false;
+  const std::string_view codeset = ::nl_langinfo_l(CODESET, environment);
+  const bool utf8 = codeset == "UTF-8" || codeset == "utf8";
+  ::freelocale(environment);
+  return utf8;
 }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "levels.h"
 #include "node.h"
 
 // How deeply groups may nest in a tree text, the root's own group counted:
@@ -33,8 +34,10 @@ class nestingTooDeep : public std::length_error {
 //
 // Reads the positions directly below `parent` from `text`, which begins just
 // inside parent's group. Positions made here get `level`; each nested group
-// is read at `level + 1` and its inner position starts with the smallest
-// 32-bit integer on an even level, the largest on an odd one.
+// is read at `level + 1` and its inner position starts with its level's
+// start value (levels.h), given that `root` moves at level 0: with the
+// default, the smallest 32-bit integer on an even level, the largest on an
+// odd one.
 //
 // The notation: digits make a leaf, completed by the next "," or ")"; a "-"
 // anywhere before that completion makes it negative; "(" opens a group and
@@ -62,9 +65,12 @@ class nestingTooDeep : public std::length_error {
 // two are found anywhere in the group before any leaf is rejected. No part
 // of the tree survives a throw. Time and memory are linear in the bytes
 // read, and every child list is sized exactly to its children: the lists
-// made by one call are cut from one block (see listArena in node.h).
+// made by one call are cut from one block (see listArena in node.h) when
+// it makes a thousand positions or more, and come from the heap one by one
+// when it makes fewer.
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
-                                           int level);
+                                           int level,
+                                           player root = player::max);
 
 class workerPool;
 
@@ -73,11 +79,11 @@ constexpr std::size_t defaultSplitBytes = std::size_t{256} << 10;
 
 // evaluateTree()
 //
-// Reads `text` into `root` as makeTree(text, root, level) does, links
-// root's own children to `root` where it stands (linkChildren) and
-// evaluates the tree (minmax): the same tree, position for position, value,
+// Reads `text` into `root` as makeTree(text, root, level, mover) does,
+// links root's own children to `root` where it stands (linkChildren) and
+// evaluates the tree (minmax(&root, mover)): the same tree, position for position, value,
 // level, child order and parent link, and the same rest of the text, or
-// the same exception. Where `pool` has workers, `root` has no children and
+// the same exception. Where `pool` is not null and has workers, `root` has no children and
 // the text has at least `splitBytes` bytes, the work is split among the
 // workers and the calling thread: runs of positions of one list, found by a
 // first pass over the text, each read, built into lists of its own and
@@ -88,18 +94,20 @@ constexpr std::size_t defaultSplitBytes = std::size_t{256} << 10;
 // `pieces` is given, sets it to the number of runs the text was split
 // into, 0 when it was read on the calling thread alone.
 std::string_view evaluateTree(node& root, std::string_view text, int level,
-                              workerPool& pool,
+                              player mover, workerPool* pool,
                               std::size_t splitBytes = defaultSplitBytes,
                               std::size_t* pieces = nullptr);
 
 // minmax()
 //
 // Gives `*position` and every position below it its minimax value, in place:
-// a position on an even level takes the largest of its own value and its
-// children's, one on an odd level the smallest; ties keep the earlier value.
-// A childless position keeps its value. Visits every position once, depth
-// first in list order. REQUIRES: `position` is not null.
-void minmax(node* position);
+// a position on a level that maximizes (levels.h, with `root` moving at
+// level 0; by default the even levels) takes the largest of its own value
+// and its children's, one on a level that minimizes the smallest; ties keep
+// the earlier value. A childless position keeps its value. Visits every
+// position once, depth first in list order. REQUIRES: `position` is not
+// null.
+void minmax(node* position, player root = player::max);
 
 // linkParents()
 //

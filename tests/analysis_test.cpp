@@ -138,28 +138,43 @@ TEST(analysis, ExplainsInAFewShortLines) {
       {__LINE__, example, exampleReport},
       {__LINE__, "()",
        "value:        -2147483648\n"
+       "to move:      max, the maximizing player\n"
        "best move:    none, the root has no moves\n"
        "move values:  none\n"
        "line of play: none\n"
        "size:         1 position, 1 without children, height 0\n"
-       "alpha-beta:   value -2147483648, visits 1 of 1 positions and 1 of 1 "
+       "alpha-beta:   value -2147483648, visits 1 of 1 position and 1 of 1 "
        "without children\n"
        "pruned:       none\n"},
-      // Long lists show five entries and count the rest: seven tied moves,
-      // and the last move's 1, below alpha 9, cuts its seven siblings.
+      // A list of seven is shown whole, a longer one by five entries and a
+      // count of the rest: seven tied moves among eight, and the last
+      // move's 1, below alpha 9, cuts its seven siblings.
       {__LINE__, "(9,9,9,9,9,9,9,(1,2,3,4,5,6,7,8))",
        "value:        9\n"
-       "best moves:   1, 2, 3, 4, 5, and 2 more\n"
+       "to move:      max, the maximizing player\n"
+       "best moves:   1, 2, 3, 4, 5, 6, 7\n"
        "move values:  1: 9, 2: 9, 3: 9, 4: 9, 5: 9, and 3 more\n"
        "line of play: 1 (9)\n"
        "size:         17 positions, 15 without children, height 2\n"
        "alpha-beta:   value 9, visits 10 of 17 positions and 8 of 15 without "
        "children\n"
-       "pruned:       8.2, 8.3, 8.4, 8.5, 8.6, and 2 more\n"},
+       "pruned:       8.2, 8.3, 8.4, 8.5, 8.6, 8.7, 8.8\n"},
+      // Eight tied moves, and eight pruned leaves: five and "3 more".
+      {__LINE__, "(9,9,9,9,9,9,9,9,(1,2,3,4,5,6,7,8,9))",
+       "value:        9\n"
+       "to move:      max, the maximizing player\n"
+       "best moves:   1, 2, 3, 4, 5, and 3 more\n"
+       "move values:  1: 9, 2: 9, 3: 9, 4: 9, 5: 9, and 4 more\n"
+       "line of play: 1 (9)\n"
+       "size:         19 positions, 17 without children, height 2\n"
+       "alpha-beta:   value 9, visits 11 of 19 positions and 9 of 17 without "
+       "children\n"
+       "pruned:       9.2, 9.3, 9.4, 9.5, 9.6, and 3 more\n"},
       {__LINE__, nested(8, "4"),
        "value:        4\n"
+       "to move:      max, the maximizing player\n"
        "best move:    1\n"
-       "move values:  1: 4\n"
+       "move value:   1: 4\n"
        "line of play: 1 (4), 1 (4), 1 (4), 1 (4), 1 (4), and 3 more\n"
        "size:         9 positions, 1 without children, height 8\n"
        "alpha-beta:   value 4, visits 9 of 9 positions and 1 of 1 without "

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cli.h"
 #include "example_outputs.h"
 #include "run_binary.h"
 #include "tree_helpers.h"
@@ -84,7 +85,7 @@ TEST_F(cli, BehavesAsDocumented) {
        ""},
       {__LINE__, {{"-F"}, "(1)", "(2)"}, 2, "", unknownArgument("-F")},
       {__LINE__, {{""}, "(1)", "(2)"}, 2, "", unknownArgument("")},
-      {__LINE__, {{"--help"}, std::nullopt, {}}, 0, usageText, ""},
+      {__LINE__, {{"--help"}, std::nullopt, {}}, 0, helpText(), ""},
       {__LINE__, {{"-f"}, {}, "(1,2)", output::full}, 1, "", cannotWrite},
       {__LINE__, {{"-f"}, {}, "(1,2)", output::closed}, 1, "", cannotWrite},
       {__LINE__, {{}, "(1,2)", {}, output::full}, 1, "", cannotWrite},
@@ -97,10 +98,6 @@ TEST_F(cli, BehavesAsDocumented) {
     EXPECT_EQ(c.out, done.out);
     EXPECT_EQ(c.err, done.err);
   }
-}
-
-std::string usageError(const std::string& message) {
-  return "tarvok: " + message + "\n" + usageText;
 }
 
 TEST_F(cli, OptionsAndOperands) {
@@ -136,8 +133,16 @@ TEST_F(cli, OptionsAndOperands) {
        exampleReport,
        ""},
       {__LINE__, {{"trees/fig.txt", "--json"}, {}, {}}, 0, exampleJson, ""},
-      {__LINE__, {{"missing.txt"}, "(1)", {}}, 1, "", notFound},
-      {__LINE__, {{"--json", "trees"}, {}, {}}, 1, "", notFound},
+      {__LINE__,
+       {{"missing.txt"}, "(1)", {}},
+       1,
+       "",
+       "tarvok: missing.txt: No such file or directory\n"},
+      {__LINE__,
+       {{"--json", "trees"}, {}, {}},
+       1,
+       "",
+       "tarvok: trees: Is a directory\n"},
       {__LINE__,
        {{"blank.txt"}, {}, {}},
        1,
@@ -165,7 +170,7 @@ TEST_F(cli, OptionsAndOperands) {
        "tarvok: no tree given on standard input\n"},
       // Errors are the same in every mode, and leave standard output empty.
       {__LINE__,
-       {{"--json", "big.txt"}, {}, {}},
+       {{"--json", "--lenient", "big.txt"}, {}, {}},
        1,
        "",
        "tarvok: leaf 2147483648 is out of range: leaves run from "
@@ -196,10 +201,10 @@ TEST_F(cli, OptionsAndOperands) {
        "",
        usageError("unexpected argument '-x' after the input 'trees/fig.txt'")},
       {__LINE__,
-       {{"-", "other"}, "(1)", {}},
+       {{"-", "-x"}, "(1)", {}},
        2,
        "",
-       usageError("unexpected argument 'other' after the input '-'")},
+       usageError("unexpected argument '-x' after the input '-'")},
       {__LINE__,
        {{"--json", "--explain", "-f"}, {}, example},
        2,
@@ -242,7 +247,7 @@ TEST_F(cli, OptionsAndOperands) {
        0,
        std::string("tarvok ") + TARVOK_VERSION + "\n",
        ""},
-      {__LINE__, {{"-h", "--json", "--bogus"}, {}, {}}, 0, usageText, ""},
+      {__LINE__, {{"-h", "--json", "--bogus"}, {}, {}}, 0, helpText(), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);

@@ -15,6 +15,7 @@ inline const std::string exampleJson =
     "[[2, 2], [2, 3]]}}\n";
 inline const std::string exampleReport =
     "value:        3\n"
+    "to move:      max, the maximizing player\n"
     "best move:    1\n"
     "move values:  1: 3, 2: 2, 3: 2\n"
     "line of play: 1 (3), 1 (3)\n"

@@ -68,7 +68,7 @@ reading readWith(std::string_view text, workerPool& pool,
   reading r;
   try {
     r.rest = std::string(
-        evaluateTree(r.root, text, 1, pool, splitBytes, &r.pieces));
+        evaluateTree(r.root, text, 1, player::max, &pool, splitBytes, &r.pieces));
   } catch (const std::exception& e) {
     r.error = std::string(typeid(e).name()) + ": " + e.what();
   }

@@ -137,11 +137,23 @@ TEST_F(pictures, FailLikeEveryOtherModeWithNothingOnStandardOutput) {
   };
   const Case cases[] = {
       {__LINE__, {{"--tree", "-f"}, {}, {}}, 1, notFound},
-      {__LINE__, {{"--dot", "missing.txt"}, {}, {}}, 1, notFound},
-      {__LINE__, {{"--tree=1", "big.txt"}, {}, {}}, 1, outOfRange},
-      {__LINE__, {{"--dot", "-"}, "(1,2147483648)", {}}, 1, outOfRange},
+      {__LINE__,
+       {{"--dot", "missing.txt"}, {}, {}},
+       1,
+       "tarvok: missing.txt: No such file or directory\n"},
+      {__LINE__,
+       {{"--lenient", "--tree=1", "big.txt"}, {}, {}},
+       1,
+       outOfRange},
+      {__LINE__,
+       {{"--dot", "--lenient", "-"}, "(1,2147483648)", {}},
+       1,
+       outOfRange},
       {__LINE__, {{"--dot=3", "-f"}, {}, nested(10001, "1")}, 1, tooDeep},
-      {__LINE__, {{"--tree", "-"}, nested(10001, "1"), {}}, 1, tooDeep},
+      {__LINE__,
+       {{"--tree", "--lenient", "-"}, nested(10001, "1"), {}},
+       1,
+       tooDeep},
       {__LINE__, {{"--tree"}, "", {}}, 1, noTree},
       {__LINE__, {{"--dot"}, std::nullopt, {}}, 1, noTree},
       {__LINE__, {{"--dot", "-"}, "\n\n", {}}, 1, noTree},
@@ -153,10 +165,12 @@ TEST_F(pictures, FailLikeEveryOtherModeWithNothingOnStandardOutput) {
       {__LINE__,
        {{"--strict", "--tree", "-"}, "((3,5)x\n", {}},
        1,
-       "tarvok: <stdin>:1:7: expected ',' or ')' after the group, found "
+       "<stdin>:1:7: error: expected ',' or ')' after the group, found "
        "'x'\n"
        "    1 | ((3,5)x\n"
-       "      |       ^\n"},
+       "      |       ^\n"
+       "<stdin>:1:7: note: with --lenient, this text is read leniently and "
+       "gives 3\n"},
       // A standard output that cannot be written.
       {__LINE__, {{"--tree", "-f"}, {}, example, output::full}, 1, cannotWrite},
       {__LINE__,
@@ -172,17 +186,15 @@ TEST_F(pictures, FailLikeEveryOtherModeWithNothingOnStandardOutput) {
       {__LINE__,
        {{"--tree", "--dot", "-f"}, {}, example},
        2,
-       "tarvok: --tree and --dot exclude each other: give one of them\n" +
-           usageText},
+       usageError("--tree and --dot exclude each other: give one of them")},
       {__LINE__,
        {{"--dot", "--ascii", "-f"}, {}, example},
        2,
-       "tarvok: --ascii goes with --tree\n" + usageText},
+       usageError("--ascii goes with --tree")},
       {__LINE__,
        {{"--tree=x", "-f"}, {}, example},
        2,
-       "tarvok: --tree=DEPTH takes a number of levels, 0 or more, not 'x'\n" +
-           usageText},
+       usageError("--tree=DEPTH takes a number of levels, 0 or more, not 'x'")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);

@@ -32,6 +32,10 @@ struct invocation {
   std::optional<std::string> input;     // through a pipe; none: closed
   std::optional<std::string> dataFile;  // written as tarvok_data.txt
   output stdoutAs = output::captured;
+  // A command that runs the program, its path and `args` following, such
+  // as {"/bin/sh", "-c", "ulimit -v 100000; exec \"$0\" \"$@\""}; none:
+  // the program itself.
+  std::vector<std::string> wrapper = {};
 };
 
 struct binaryRun {
@@ -62,7 +66,8 @@ inline binaryRun runProgram(const std::filesystem::path& directory,
   }
   const std::filesystem::path outPath = directory / "stdout";
   const std::filesystem::path errPath = directory / "stderr";
-  std::vector<std::string> words{TARVOK_BINARY};
+  std::vector<std::string> words = how.wrapper;
+  words.push_back(TARVOK_BINARY);
   words.insert(words.end(), how.args.begin(), how.args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());

@@ -41,7 +41,7 @@ std::string defaultReading(std::string_view text, bool leadingEmptyLines) {
 
 TEST(strictProblem, GivesTheDocumentedExample) {
   EXPECT_EQ(
-      "tarvok: trees/fig.txt:1:5: expected ',' or ')' after the leaf 3, "
+      "trees/fig.txt:1:5: error: expected ',' or ')' after the leaf 3, "
       "found '5'\n"
       "    1 | ((3 5),(2,9))\n"
       "      |     ^\n",
@@ -58,232 +58,233 @@ TEST(strictProblem, NamesTheFirstByteThatCannotBelong) {
   const Case cases[] = {
       // The traps that the default reading takes silently.
       {__LINE__, "(3 5)", false,
-       "tarvok: t:1:4: expected ',' or ')' after the leaf 3, found '5'\n"
+       "t:1:4: error: expected ',' or ')' after the leaf 3, found '5'\n"
        "    1 | (3 5)\n"
        "      |    ^\n"},
       {__LINE__, " ((3,5),(2,9))\n", true,
-       "tarvok: t:1:1: expected '(' to open the tree, found ' '\n"
+       "t:1:1: error: expected '(' to open the tree, found ' '\n"
        "    1 |  ((3,5),(2,9))\n"
        "      | ^\n"},
       {__LINE__, "(1(2,3)4)", false,
-       "tarvok: t:1:3: expected ',' or ')' after the leaf 1, found '('\n"
+       "t:1:3: error: expected ',' or ')' after the leaf 1, found '('\n"
        "    1 | (1(2,3)4)\n"
        "      |   ^\n"},
       {__LINE__, "((2,3)4)", false,
-       "tarvok: t:1:7: expected ',' or ')' after the group, found '4'\n"
+       "t:1:7: error: expected ',' or ')' after the group, found '4'\n"
        "    1 | ((2,3)4)\n"
        "      |       ^\n"},
       {__LINE__, "((3,5),(2,9)\n", true,
-       "tarvok: t:1:13: expected ',' or ')' after the group, found the end "
+       "t:1:13: error: expected ',' or ')' after the group, found the end "
        "of the text\n"
        "    1 | ((3,5),(2,9)\n"
        "      |             ^\n"
-       "tarvok: t:1:1: note: to match this '('\n"
+       "t:1:1: note: to match this '('\n"
        "    1 | ((3,5),(2,9)\n"
        "      | ^\n"},
       // Signs.
       {__LINE__, "(--5)", false,
-       "tarvok: t:1:3: expected a digit after '-', found '-'\n"
+       "t:1:3: error: expected a digit after '-', found '-'\n"
        "    1 | (--5)\n"
        "      |   ^\n"},
       {__LINE__, "(- 5)", false,
-       "tarvok: t:1:3: expected a digit after '-', found ' '\n"
+       "t:1:3: error: expected a digit after '-', found ' '\n"
        "    1 | (- 5)\n"
        "      |   ^\n"},
       {__LINE__, "(5-)", false,
-       "tarvok: t:1:3: expected ',' or ')' after the leaf 5, found '-'\n"
+       "t:1:3: error: expected ',' or ')' after the leaf 5, found '-'\n"
        "    1 | (5-)\n"
        "      |   ^\n"},
       {__LINE__, "(+5)", false,
-       "tarvok: t:1:2: expected a leaf, '(' or ')', found '+'\n"
+       "t:1:2: error: expected a leaf, '(' or ')', found '+'\n"
        "    1 | (+5)\n"
        "      |  ^\n"},
       {__LINE__, "(7,-007 8)", false,
-       "tarvok: t:1:9: expected ',' or ')' after the leaf -007, found '8'\n"
+       "t:1:9: error: expected ',' or ')' after the leaf -007, found '8'\n"
        "    1 | (7,-007 8)\n"
        "      |         ^\n"},
       // Commas.
       {__LINE__, "(1,)", false,
-       "tarvok: t:1:4: expected a leaf or '(' after ',', found ')'\n"
+       "t:1:4: error: expected a leaf or '(' after ',', found ')'\n"
        "    1 | (1,)\n"
        "      |    ^\n"},
       {__LINE__, "(1,,2)", false,
-       "tarvok: t:1:4: expected a leaf or '(' after ',', found ','\n"
+       "t:1:4: error: expected a leaf or '(' after ',', found ','\n"
        "    1 | (1,,2)\n"
        "      |    ^\n"},
       {__LINE__, "(,1)", false,
-       "tarvok: t:1:2: expected a leaf, '(' or ')', found ','\n"
+       "t:1:2: error: expected a leaf, '(' or ')', found ','\n"
        "    1 | (,1)\n"
        "      |  ^\n"},
       // Text after the tree.
       {__LINE__, "(3,5)(7)", false,
-       "tarvok: t:1:6: expected only white space after the tree, found '('\n"
+       "t:1:6: error: expected only white space after the tree, found a "
+       "second tree; a run reads one tree\n"
        "    1 | (3,5)(7)\n"
        "      |      ^\n"},
       {__LINE__, "(3,5))\n", true,
-       "tarvok: t:1:6: expected only white space after the tree, found ')'\n"
+       "t:1:6: error: expected only white space after the tree, found ')'\n"
        "    1 | (3,5))\n"
        "      |      ^\n"},
       {__LINE__, "(3,5) \n x\n", true,
-       "tarvok: t:2:2: expected only white space after the tree, found 'x'\n"
+       "t:2:2: error: expected only white space after the tree, found 'x'\n"
        "    2 |  x\n"
        "      |  ^\n"},
       // Other bytes, shown safely with the caret kept under its column.
       {__LINE__, "(1,a)", false,
-       "tarvok: t:1:4: expected a leaf or '(' after ',', found 'a'\n"
+       "t:1:4: error: expected a leaf or '(' after ',', found 'a'\n"
        "    1 | (1,a)\n"
        "      |    ^\n"},
       {__LINE__, std::string_view("(1,\0)", 5), false,
-       "tarvok: t:1:4: expected a leaf or '(' after ',', found '\\x00'\n"
+       "t:1:4: error: expected a leaf or '(' after ',', found '\\x00'\n"
        "    1 | (1,\\x00)\n"
        "      |    ^\n"},
       {__LINE__, "(\xc3\xa9)", false,
-       "tarvok: t:1:2: expected a leaf, '(' or ')', found '\\xc3'\n"
+       "t:1:2: error: expected a leaf, '(' or ')', found '\\xc3'\n"
        "    1 | (\\xc3\\xa9)\n"
        "      |  ^\n"},
       {__LINE__, "(1,\v2)", false,
-       "tarvok: t:1:4: expected a leaf or '(' after ',', found '\\x0b'\n"
+       "t:1:4: error: expected a leaf or '(' after ',', found '\\x0b'\n"
        "    1 | (1,\\x0b2)\n"
        "      |    ^\n"},
       {__LINE__, "(1,\f2)", false,
-       "tarvok: t:1:4: expected a leaf or '(' after ',', found '\\x0c'\n"
+       "t:1:4: error: expected a leaf or '(' after ',', found '\\x0c'\n"
        "    1 | (1,\\x0c2)\n"
        "      |    ^\n"},
       {__LINE__, "(1,\r2 3)", false,  // a CR alone is white space
-       "tarvok: t:1:7: expected ',' or ')' after the leaf 2, found '3'\n"
+       "t:1:7: error: expected ',' or ')' after the leaf 2, found '3'\n"
        "    1 | (1,\\x0d2 3)\n"
        "      |          ^\n"},
       {__LINE__, "(1,\t2\t3)", false,  // a tab is shown as a blank
-       "tarvok: t:1:7: expected ',' or ')' after the leaf 2, found '3'\n"
+       "t:1:7: error: expected ',' or ')' after the leaf 2, found '3'\n"
        "    1 | (1, 2 3)\n"
        "      |       ^\n"},
       {__LINE__, "(1,\t-\t2)", false,
-       "tarvok: t:1:6: expected a digit after '-', found '\\x09'\n"
+       "t:1:6: error: expected a digit after '-', found '\\x09'\n"
        "    1 | (1, - 2)\n"
        "      |      ^\n"},
       // Leading empty lines: allowed in a file, not in the word typed.
       {__LINE__, "\n\n(3\n5)\n", true,
-       "tarvok: t:4:1: expected ',' or ')' after the leaf 3, found '5'\n"
+       "t:4:1: error: expected ',' or ')' after the leaf 3, found '5'\n"
        "    4 | 5)\n"
        "      | ^\n"},
       {__LINE__, "\n(1)", false,
-       "tarvok: t:1:1: expected '(' to open the tree, found '\\x0a'\n"
+       "t:1:1: error: expected '(' to open the tree, found '\\x0a'\n"
        "    1 | \n"
        "      | ^\n"},
       {__LINE__, "\n\n \n(1)", true,
-       "tarvok: t:3:1: expected '(' to open the tree, found ' '\n"
+       "t:3:1: error: expected '(' to open the tree, found ' '\n"
        "    3 |  \n"
        "      | ^\n"},
       // CR LF: a CR ends no line, so a CR LF empty line is not empty; the
       // CR of a line end is not shown.
       {__LINE__, "\r\n(1)\r\n", true,
-       "tarvok: t:1:1: expected '(' to open the tree, found '\\x0d'\n"
+       "t:1:1: error: expected '(' to open the tree, found '\\x0d'\n"
        "    1 | \n"
        "      | ^\n"},
       {__LINE__, "((3,5),\r\n(2,9)\r\n", true,
-       "tarvok: t:2:6: expected ',' or ')' after the group, found the end of "
+       "t:2:6: error: expected ',' or ')' after the group, found the end of "
        "the text\n"
        "    2 | (2,9)\n"
        "      |      ^\n"
-       "tarvok: t:1:1: note: to match this '('\n"
+       "t:1:1: note: to match this '('\n"
        "    1 | ((3,5),\n"
        "      | ^\n"},
       {__LINE__, "((3,5),\r\n(2 9))\r\n", true,
-       "tarvok: t:2:4: expected ',' or ')' after the leaf 2, found '9'\n"
+       "t:2:4: error: expected ',' or ')' after the leaf 2, found '9'\n"
        "    2 | (2 9))\n"
        "      |    ^\n"},
       // Ends too early: just past the last byte, and the "(" left open,
       // the innermost one.
       {__LINE__, "(3,5", false,
-       "tarvok: t:1:5: expected ',' or ')' after the leaf 5, found the end "
+       "t:1:5: error: expected ',' or ')' after the leaf 5, found the end "
        "of the text\n"
        "    1 | (3,5\n"
        "      |     ^\n"
-       "tarvok: t:1:1: note: to match this '('\n"
+       "t:1:1: note: to match this '('\n"
        "    1 | (3,5\n"
        "      | ^\n"},
       {__LINE__, "((1,(2", false,
-       "tarvok: t:1:7: expected ',' or ')' after the leaf 2, found the end "
+       "t:1:7: error: expected ',' or ')' after the leaf 2, found the end "
        "of the text\n"
        "    1 | ((1,(2\n"
        "      |       ^\n"
-       "tarvok: t:1:5: note: to match this '('\n"
+       "t:1:5: note: to match this '('\n"
        "    1 | ((1,(2\n"
        "      |     ^\n"},
       {__LINE__, "((1),(2)", false,
-       "tarvok: t:1:9: expected ',' or ')' after the group, found the end "
+       "t:1:9: error: expected ',' or ')' after the group, found the end "
        "of the text\n"
        "    1 | ((1),(2)\n"
        "      |         ^\n"
-       "tarvok: t:1:1: note: to match this '('\n"
+       "t:1:1: note: to match this '('\n"
        "    1 | ((1),(2)\n"
        "      | ^\n"},
       {__LINE__, "(\n(", true,
-       "tarvok: t:2:2: expected a leaf, '(' or ')', found the end of the "
+       "t:2:2: error: expected a leaf, '(' or ')', found the end of the "
        "text\n"
        "    2 | (\n"
        "      |  ^\n"
-       "tarvok: t:2:1: note: to match this '('\n"
+       "t:2:1: note: to match this '('\n"
        "    2 | (\n"
        "      | ^\n"},
       {__LINE__, "(1,\n", true,
-       "tarvok: t:1:4: expected a leaf or '(' after ',', found the end of "
+       "t:1:4: error: expected a leaf or '(' after ',', found the end of "
        "the text\n"
        "    1 | (1,\n"
        "      |    ^\n"
-       "tarvok: t:1:1: note: to match this '('\n"
+       "t:1:1: note: to match this '('\n"
        "    1 | (1,\n"
        "      | ^\n"},
       {__LINE__, "((1)\n\n", true,
-       "tarvok: t:2:1: expected ',' or ')' after the group, found the end "
+       "t:2:1: error: expected ',' or ')' after the group, found the end "
        "of the text\n"
        "    2 | \n"
        "      | ^\n"
-       "tarvok: t:1:1: note: to match this '('\n"
+       "t:1:1: note: to match this '('\n"
        "    1 | ((1)\n"
        "      | ^\n"},
       {__LINE__, "(-", false,
-       "tarvok: t:1:3: expected a digit after '-', found the end of the "
+       "t:1:3: error: expected a digit after '-', found the end of the "
        "text\n"
        "    1 | (-\n"
        "      |   ^\n"
-       "tarvok: t:1:1: note: to match this '('\n"
+       "t:1:1: note: to match this '('\n"
        "    1 | (-\n"
        "      | ^\n"},
       {__LINE__, "", false,
-       "tarvok: t:1:1: expected '(' to open the tree, found the end of the "
+       "t:1:1: error: expected '(' to open the tree, found the end of the "
        "text\n"
        "    1 | \n"
        "      | ^\n"},
       {__LINE__, "\n\n", true,
-       "tarvok: t:2:1: expected '(' to open the tree, found the end of the "
+       "t:2:1: error: expected '(' to open the tree, found the end of the "
        "text\n"
        "    2 | \n"
        "      | ^\n"},
       // Leaves out of range, named as the default reading names them.
       {__LINE__, "(2147483648)", false,
-       "tarvok: t:1:2: leaf 2147483648 is out of range: leaves run from "
+       "t:1:2: error: leaf 2147483648 is out of range: leaves run from "
        "-2147483647 to 2147483647\n"
        "    1 | (2147483648)\n"
        "      |  ^\n"},
       {__LINE__, "(7,-0002147483648)", false,
-       "tarvok: t:1:4: leaf -2147483648 is out of range: leaves run from "
+       "t:1:4: error: leaf -2147483648 is out of range: leaves run from "
        "-2147483647 to 2147483647\n"
        "    1 | (7,-0002147483648)\n"
        "      |    ^\n"},
       {__LINE__, "(3000000000 5)", false,  // the range is checked first
-       "tarvok: t:1:2: leaf 3000000000 is out of range: leaves run from "
+       "t:1:2: error: leaf 3000000000 is out of range: leaves run from "
        "-2147483647 to 2147483647\n"
        "    1 | (3000000000 5)\n"
        "      |  ^\n"},
       {__LINE__, "(123456789012345678901234567890)", false,
-       "tarvok: t:1:2: leaf 123456789012345678901234... (30 digits) is out "
+       "t:1:2: error: leaf 123456789012345678901234... (30 digits) is out "
        "of range: leaves run from -2147483647 to 2147483647\n"
        "    1 | (123456789012345678901234567890)\n"
        "      |  ^\n"},
       // Line numbers wider than the margin widen it.
       {__LINE__, "\n\n\n\n\n\n\n\n\n(1)x", true,
-       "tarvok: t:10:4: expected only white space after the tree, found "
+       "t:10:4: error: expected only white space after the tree, found "
        "'x'\n"
        "   10 | (1)x\n"
        "      |    ^\n"},
@@ -304,39 +305,39 @@ TEST(strictProblem, CutsALongLineAroundTheColumn) {
   const Case cases[] = {
       // Near the end: cut on the left only, the line's end shown.
       {__LINE__, "(" + leaves + "2 3)",
-       "tarvok: t:1:124: expected ',' or ')' after the leaf 2, found '3'\n"
+       "t:1:124: error: expected ',' or ')' after the leaf 2, found '3'\n"
        "    1 | ..." +
            repeat(",1", 32) + ",2 3)\n" + "      | " + std::string(70, ' ') +
            "^\n"},
       // In the middle: cut on both sides, the column in the middle.
       {__LINE__, "(" + leaves + "x" + repeat(",1", 60) + ")",
-       "tarvok: t:1:122: expected a leaf or '(' after ',', found 'x'\n"
+       "t:1:122: error: expected a leaf or '(' after ',', found 'x'\n"
        "    1 | ..." +
            repeat(",1", 16) + ",x" + repeat(",1", 16) + "...\n" + "      | " +
            std::string(36, ' ') + "^\n"},
       // Near the start: cut on the right only.
       {__LINE__, "(x" + repeat(",1", 60) + ")",
-       "tarvok: t:1:2: expected a leaf, '(' or ')', found 'x'\n"
+       "t:1:2: error: expected a leaf, '(' or ')', found 'x'\n"
        "    1 | (x" +
            repeat(",1", 33) + ",...\n" + "      |  ^\n"},
       // Just past the end of a long line: the caret's column counts.
       {__LINE__, "(" + leaves,
-       "tarvok: t:1:122: expected a leaf or '(' after ',', found the end of "
+       "t:1:122: error: expected a leaf or '(' after ',', found the end of "
        "the text\n"
        "    1 | ..." +
            repeat("1,", 34) + "\n" + "      | " + std::string(71, ' ') + "^\n" +
-           "tarvok: t:1:1: note: to match this '('\n"
+           "t:1:1: note: to match this '('\n"
            "    1 | (" +
            repeat("1,", 34) + "...\n" + "      | ^\n"},
       // A byte shown as \xHH takes four columns of the excerpt.
       {__LINE__, "(" + leaves + "\xff" + repeat(",1", 60) + ")",
-       "tarvok: t:1:122: expected a leaf or '(' after ',', found '\\xff'\n"
+       "t:1:122: error: expected a leaf or '(' after ',', found '\\xff'\n"
        "    1 | ..." +
            repeat(",1", 15) + ",\\xff" + repeat(",1", 15) + ",...\n" +
            "      | " + std::string(34, ' ') + "^\n"},
       // A line past the depth limit, and the line end of a CR LF line.
       {__LINE__, nested(10001, "5") + "\r\n",
-       "tarvok: t:1:10001: groups nest deeper than 10000 levels, the most a "
+       "t:1:10001: error: groups nest deeper than 10000 levels, the most a "
        "tree may have\n"
        "    1 | ..." +
            std::string(34, '(') + "5" + std::string(31, ')') + "...\n" +
@@ -354,35 +355,35 @@ TEST(strictProblem, ReadsLongListsOfLeavesLikeAnyOther) {
   struct Case {
     int line;
     std::string list;   // set at offset 1 between "(" and a long tail
-    std::string found;  // the message's first line after "tarvok: t:1:"
+    std::string found;  // the message's first line after "t:1:"
   };
   const Case cases[] = {
       {__LINE__, "2147483647,-2147483647,0002147483647,1999999999,", ""},
       {__LINE__, "0000000000000000000000001,00000000000000002,", ""},
       {__LINE__, "1,-0,00,12345678,123456789,", ""},
       {__LINE__, "7,2147483648,",
-       "4: leaf 2147483648 is out of range: leaves run from -2147483647 to "
+       "4: error: leaf 2147483648 is out of range: leaves run from -2147483647 to "
        "2147483647"},
       {__LINE__, "7,-2147483650,",
-       "4: leaf -2147483650 is out of range: leaves run from -2147483647 to "
+       "4: error: leaf -2147483650 is out of range: leaves run from -2147483647 to "
        "2147483647"},
       {__LINE__, "7,3000000000,",
-       "4: leaf 3000000000 is out of range: leaves run from -2147483647 to "
+       "4: error: leaf 3000000000 is out of range: leaves run from -2147483647 to "
        "2147483647"},
       {__LINE__, "7,10000000000,",
-       "4: leaf 10000000000 is out of range: leaves run from -2147483647 to "
+       "4: error: leaf 10000000000 is out of range: leaves run from -2147483647 to "
        "2147483647"},
       {__LINE__, "7,00000000000000002147483648,",
-       "4: leaf 2147483648 is out of range: leaves run from -2147483647 to "
+       "4: error: leaf 2147483648 is out of range: leaves run from -2147483647 to "
        "2147483647"},
-      {__LINE__, "7,-,", "5: expected a digit after '-', found ','"},
-      {__LINE__, "7,8-,", "5: expected ',' or ')' after the leaf 8, found '-'"},
+      {__LINE__, "7,-,", "5: error: expected a digit after '-', found ','"},
+      {__LINE__, "7,8-,", "5: error: expected ',' or ')' after the leaf 8, found '-'"},
       {__LINE__, "7,8 9,",
-       "6: expected ',' or ')' after the leaf 8, found '9'"},
+       "6: error: expected ',' or ')' after the leaf 8, found '9'"},
       {__LINE__, "7,12345678 9,",
-       "13: expected ',' or ')' after the leaf 12345678, found '9'"},
-      {__LINE__, "7,,", "4: expected a leaf or '(' after ',', found ','"},
-      {__LINE__, "7,+8,", "4: expected a leaf or '(' after ',', found '+'"},
+       "13: error: expected ',' or ')' after the leaf 12345678, found '9'"},
+      {__LINE__, "7,,", "4: error: expected a leaf or '(' after ',', found ','"},
+      {__LINE__, "7,+8,", "4: error: expected a leaf or '(' after ',', found '+'"},
   };
   const std::string tail = repeat("1,", 20) + "1)";
   for (const Case& c : cases) {
@@ -392,7 +393,7 @@ TEST(strictProblem, ReadsLongListsOfLeavesLikeAnyOther) {
     if (c.found.empty()) {
       EXPECT_EQ("accepted", message);
     } else {
-      EXPECT_EQ("tarvok: t:1:" + c.found,
+      EXPECT_EQ("t:1:" + c.found,
                 message.substr(0, message.find('\n')));
     }
   }
@@ -401,7 +402,7 @@ TEST(strictProblem, ReadsLongListsOfLeavesLikeAnyOther) {
 TEST(strictProblem, WidensTheMarginForLongLineNumbers) {
   const std::string text = std::string(123456, '\n') + "x";
   EXPECT_EQ(
-      "tarvok: t:123457:1: expected '(' to open the tree, found 'x'\n"
+      "t:123457:1: error: expected '(' to open the tree, found 'x'\n"
       "123457 | x\n"
       "       | ^\n",
       messageFor(text, true));
@@ -664,7 +665,7 @@ TEST(strictProblem, NamesTheLimitsInTheDefaultRunsWords) {
     EXPECT_EQ(1, run({"tarvok", "--strict"}, in, out, err));
     EXPECT_EQ("", out.str());  // with an option, no prompt there
     const std::string message = err.str();
-    EXPECT_EQ("tarvok: <stdin>:" + c.place + ": " + words,
+    EXPECT_EQ("<stdin>:" + c.place + ": error: " + words,
               message.substr(0, message.find('\n') + 1));
   }
 }
@@ -682,10 +683,12 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
     std::string err;
   };
   const std::string figure =
-      "tarvok: tarvok_data.txt:1:5: expected ',' or ')' after the leaf 3, "
+      "tarvok_data.txt:1:5: error: expected ',' or ')' after the leaf 3, "
       "found '5'\n"
       "    1 | ((3 5),(2,9))\n"
-      "      |     ^\n";
+      "      |     ^\n"
+      "tarvok_data.txt:1:5: note: with --lenient, this text is read "
+      "leniently and gives 35\n";
   const Case cases[] = {
       {__LINE__, {"--strict", "-f"}, "", "((3 5),(2,9))\n", 1, "", figure},
       {__LINE__, {"-f", "--strict"}, "", "((3 5),(2,9))\n", 1, "", figure},
@@ -703,10 +706,12 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        " ((3,5),(2,9))\n",
        1,
        "",
-       "tarvok: tarvok_data.txt:1:1: expected '(' to open the tree, found "
+       "tarvok_data.txt:1:1: error: expected '(' to open the tree, found "
        "' '\n"
        "    1 |  ((3,5),(2,9))\n"
-       "      | ^\n"},
+       "      | ^\n"
+       "tarvok_data.txt:1:1: note: with --lenient, this text is read "
+       "leniently and gives 5\n"},
       {__LINE__, {"-f"}, "", " ((3,5),(2,9))\n", 0, "5\n", ""},
       {__LINE__,
        {"--strict", "-f"},
@@ -714,7 +719,7 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        "(2147483648)",
        1,
        "",
-       "tarvok: tarvok_data.txt:1:2: leaf 2147483648 is out of range: "
+       "tarvok_data.txt:1:2: error: leaf 2147483648 is out of range: "
        "leaves run from -2147483647 to 2147483647\n"
        "    1 | (2147483648)\n"
        "      |  ^\n"},
@@ -746,10 +751,12 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        std::nullopt,
        1,
        "",
-       "tarvok: <stdin>:1:3: expected ',' or ')' after the leaf 1, found "
+       "<stdin>:1:3: error: expected ',' or ')' after the leaf 1, found "
        "'('\n"
        "    1 | (1(2,3)4)\n"
-       "      |   ^\n"},
+       "      |   ^\n"
+       "<stdin>:1:3: note: with --lenient, this text is read leniently and "
+       "gives 14\n"},
       // The word ends at the blank.
       {__LINE__,
        {"--strict"},
@@ -757,13 +764,19 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        std::nullopt,
        1,
        "",
-       "tarvok: <stdin>:1:4: expected a leaf or '(' after ',', found the end "
+       "<stdin>:1:4: error: expected a leaf or '(' after ',', found the end "
        "of the text\n"
        "    1 | (3,\n"
        "      |    ^\n"
-       "tarvok: <stdin>:1:1: note: to match this '('\n"
+       "<stdin>:1:1: note: to match this '('\n"
        "    1 | (3,\n"
-       "      | ^\n"},
+       "      | ^\n"
+       "<stdin>:1:4: note: the tree ended at this blank, and the rest of the "
+       "line was not read; type the tree without blanks\n"
+       "    1 | (3, 5)\n"
+       "      |    ^\n"
+       "<stdin>:1:4: note: with --lenient, this text is read leniently and "
+       "gives 3\n"},
       {__LINE__,
        {"--strict"},
        "",
@@ -786,21 +799,45 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        std::nullopt,
        1,
        "",
-       "tarvok: trees/fig.txt:2:4: expected ',' or ')' after the leaf 2, "
+       "trees/fig.txt:2:4: error: expected ',' or ')' after the leaf 2, "
        "found '9'\n"
        "    2 | (2 9))\n"
-       "      |    ^\n"},
-      {__LINE__, {"trees/fig.txt"}, "", std::nullopt, 0, "29\n", ""},
+       "      |    ^\n"
+       "trees/fig.txt:2:4: note: with --lenient, this text is read leniently "
+       "and gives 29\n"},
+      // FILE reads strictly without the option too, and leniently with
+      // --lenient alone.
+      {__LINE__,
+       {"trees/fig.txt"},
+       "",
+       std::nullopt,
+       1,
+       "",
+       "trees/fig.txt:2:4: error: expected ',' or ')' after the leaf 2, "
+       "found '9'\n"
+       "    2 | (2 9))\n"
+       "      |    ^\n"
+       "trees/fig.txt:2:4: note: with --lenient, this text is read leniently "
+       "and gives 29\n"},
+      {__LINE__,
+       {"--lenient", "trees/fig.txt"},
+       "",
+       std::nullopt,
+       0,
+       "29\n",
+       ""},
       {__LINE__,
        {"-", "--strict"},
        "\n\n((3,5),(2,9)) x\n",
        std::nullopt,
        1,
        "",
-       "tarvok: <stdin>:3:15: expected only white space after the tree, found "
+       "<stdin>:3:15: error: expected only white space after the tree, found "
        "'x'\n"
        "    3 | ((3,5),(2,9)) x\n"
-       "      |               ^\n"},
+       "      |               ^\n"
+       "<stdin>:3:15: note: with --lenient, this text is read leniently and "
+       "gives 3\n"},
       {__LINE__,
        {"--strict", "-"},
        "\n((3,5),\n(2,9))\n",
@@ -827,9 +864,11 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        std::nullopt,
        1,
        "",
-       "tarvok: <stdin>:1:9: expected a leaf or '(' after ',', found ')'\n"
+       "<stdin>:1:9: error: expected a leaf or '(' after ',', found ')'\n"
        "    1 | ((1),(),)\n"
-       "      |         ^\n"},
+       "      |         ^\n"
+       "<stdin>:1:9: note: with --lenient, this text is read leniently and "
+       "gives 2147483647\n"},
   };
   std::filesystem::create_directories(directory / "trees");
   std::ofstream(directory / "trees" / "fig.txt") << "((3,5),\n(2 9))\n";

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "reference_model.h"
+#include "cli.h"
 #include "tree_helpers.h"
 
 namespace {
@@ -686,8 +687,8 @@ TEST(run, ReportsEveryFailureOnItsOwnStream) {
        2,
        "",
        unknownArgument("-\\x1b[2J\\x0a")},
-      {__LINE__, {"tarvok", "-h"}, "(1)", 0, usageText, ""},
-      {__LINE__, {"tarvok", "--help"}, "(1)", 0, usageText, ""},
+      {__LINE__, {"tarvok", "-h"}, "(1)", 0, helpText(), ""},
+      {__LINE__, {"tarvok", "--help"}, "(1)", 0, helpText(), ""},
       {__LINE__,
        {"tarvok", "--version"},
        "(1)",

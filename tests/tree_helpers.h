@@ -1,6 +1,6 @@
 // Helpers shared by the tests: the driver's way of reading a whole tree
 // text, a one-line picture of every value in a tree, and the program's
-// usage as the tests expect it.
+// usage errors as the tests expect them.
 #ifndef TARVOK_TESTS_TREE_HELPERS_H_
 #define TARVOK_TESTS_TREE_HELPERS_H_
 
@@ -48,14 +48,19 @@ inline std::string nested(int depth, std::string_view inside) {
          std::string(static_cast<std::size_t>(depth), ')');
 }
 
-inline const std::string usageText =
-    "usage: tarvok      read a tree from standard input\n"
-    "       tarvok -f  read the tree from tarvok_data.txt\n";
+// The line that ends every usage error.
+inline const std::string tryHelpLine =
+    "Try 'tarvok --help' for more information.\n";
+
+// What a usage error writes on standard error.
+inline std::string usageError(const std::string& message) {
+  return "tarvok: " + message + "\n" + tryHelpLine;
+}
 
 // What a first argument that selects no mode writes on standard error;
 // `shown` is the argument as the message quotes it.
 inline std::string unknownArgument(std::string_view shown) {
-  return "tarvok: unknown argument '" + std::string(shown) + "'\n" + usageText;
+  return usageError("unknown argument '" + std::string(shown) + "'");
 }
 
 #endif  // TARVOK_TESTS_TREE_HELPERS_H_
