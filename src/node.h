@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+class listBlock;
+
 // listArena
 //
 // One block that the child lists made on this thread while it is open are
@@ -34,11 +36,44 @@ class listArena {
   // another arena is open on this thread. Past a thousand blocks alive at
   // once, lists come from the heap instead, as if no arena were open.
   explicit listArena(std::size_t bytes);
+  // Opens an arena on the calling thread over `bytes` bytes of `block`
+  // from `offset` on, which must be a multiple of 16. Parts opened on the
+  // same block must not overlap. Throws std::logic_error as above.
+  // REQUIRES: `block` outlives this arena.
+  listArena(const listBlock& block, std::size_t offset, std::size_t bytes);
   // Closes the arena; the block stays while any list cut from it lives.
   // REQUIRES: on the thread that opened it.
   ~listArena();
   listArena(const listArena&) = delete;
   listArena& operator=(const listArena&) = delete;
+
+ private:
+  char* partStart_ = nullptr;  // for a part of a listBlock
+};
+
+// listBlock
+//
+// One block shared by arenas on several threads: each opens its own part
+// of it (listArena(block, offset, bytes)), so that the lists of a tree built
+// on many threads lie in one block, backed by huge pages where the system
+// offers them, rather than in one small block a thread. The block is given
+// back once this has been destroyed, every part has closed and every list
+// cut from it has been freed, on whatever thread.
+class listBlock {
+ public:
+  // Takes a block of `bytes` bytes. Throws std::bad_alloc when it cannot be
+  // had; past a thousand blocks alive at once, it is not taken, and every
+  // part opened on it takes its lists from the heap.
+  explicit listBlock(std::size_t bytes);
+  ~listBlock();
+  listBlock(const listBlock&) = delete;
+  listBlock& operator=(const listBlock&) = delete;
+
+ private:
+  friend class listArena;
+  void* slot_ = nullptr;
+  char* start_ = nullptr;
+  std::size_t bytes_ = 0;
 };
 
 namespace childLists {

@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -83,8 +84,12 @@ struct piece {
   int level;  // of the positions it holds
   tape read;
   std::uint32_t count = 0;  // positions in the piece's own list
-  // Where the second pass put its positions: a list and the first index.
+  std::size_t listsAt = 0;  // where its lists start in the pieces' block
+  // Where the second pass puts its positions: the node whose list holds
+  // their slots, from `index` on, and the address they link to, the one
+  // that node will have in its own slot.
   node* into = nullptr;
+  node* link = nullptr;
   std::size_t index = 0;
   // The largest and smallest value among its positions, once evaluated.
   int most = 0;
@@ -446,14 +451,15 @@ struct depthChange {
   Depth lowest = 0;
 };
 
-// The depths of a text, found by chunks of 64 bytes and blocks of 64
-// chunks, and the searches the planner makes over them. Depth 0 is the
+// The depths of a text, found by chunks of 64 bytes, blocks of 64 chunks
+// and spans of 64 blocks, and the searches the planner makes over them. Depth 0 is the
 // list being read; the depth "after byte i" is the depth once byte i has
 // been read.
 class depthIndex {
  public:
   static constexpr std::size_t chunkBytes = 64;
   static constexpr std::size_t blockBytes = 64 * chunkBytes;
+  static constexpr std::size_t spanBytes = 64 * blockBytes;
 
   depthIndex(std::string_view text, workerPool& pool) : text_(text) {
     const std::size_t blocks = (text.size() + blockBytes - 1) / blockBytes;
@@ -474,8 +480,12 @@ class depthIndex {
       group.wait();
     }
     starts_.resize(blocks + 1);
+    spans_.resize((blocks + 63) / 64);
     for (std::size_t b = 0; b < blocks; ++b) {
       starts_[b + 1] = starts_[b] + blocks_[b].change;
+      depthChange<std::int64_t>& span = spans_[b / 64];
+      span.lowest = std::min(span.lowest, span.change + blocks_[b].lowest);
+      span.change += blocks_[b].change;
     }
   }
 
@@ -501,6 +511,14 @@ class depthIndex {
     if (i >= size()) return size();
     std::int64_t d = before(i);  // after byte i - 1
     while (i < size()) {
+      if (i % spanBytes == 0) {
+        const depthChange<std::int64_t>& span = spans_[i / spanBytes];
+        if (d + span.lowest > depth) {
+          d += span.change;
+          i += spanBytes;
+          continue;
+        }
+      }
       if (i % blockBytes == 0) {
         const depthChange<std::int64_t>& block = blocks_[i / blockBytes];
         if (d + block.lowest > depth) {
@@ -530,6 +548,15 @@ class depthIndex {
     std::size_t i = to;
     std::int64_t d = before(to);  // after byte i - 1
     while (i > 0) {
+      if (i % spanBytes == 0 || i == size()) {
+        const std::size_t first = (i - 1) / spanBytes * spanBytes;
+        const std::int64_t start = starts_[first / blockBytes];
+        if (start + spans_[first / spanBytes].lowest > depth) {
+          d = start;
+          i = first;
+          continue;
+        }
+      }
       if (i % blockBytes == 0 || i == size()) {
         const std::size_t b = (i - 1) / blockBytes;
         const depthChange<std::int64_t>& block = blocks_[b];
@@ -582,6 +609,7 @@ class depthIndex {
   }
 
   std::string_view text_;
+  std::vector<depthChange<std::int64_t>> spans_;
   std::vector<depthChange<std::int64_t>> blocks_;
   std::vector<depthChange<std::int8_t>> chunks_;
   std::vector<std::int64_t> starts_;
@@ -676,25 +704,54 @@ void fillSlots(node* into, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) into->placeChild(i, node());
 }
 
-// The skeleton's second pass: builds `top`'s list and the lists below it
-// that no piece holds, each at its full size, and records where each
-// piece's positions go. On a throw, every slot left empty is filled.
+// The skeleton's own positions, made by its second pass before the pieces
+// are built, and moved into their slots after: so that the pages of the
+// lists are first written by the threads that build the pieces, not all by
+// this one. `made` holds them meanwhile, at stable addresses.
+struct skeletonPositions {
+  struct pending {
+    node* into;
+    std::size_t index;
+    node* made;
+  };
+  std::deque<node> made;
+  std::vector<pending> later;
+
+  // Moves every position made into its slot, the last made first, so
+  // that a list is filled before the node holding it moves; never throws.
+  void place() {
+    for (auto p = later.rbegin(); p != later.rend(); ++p) {
+      p->into->placeChild(p->index, std::move(*p->made));
+    }
+    later.clear();
+    made.clear();
+  }
+};
+
+// The skeleton's second pass: makes `top`'s list and the lists below it
+// that no piece holds, each at its full size, and the skeleton's own
+// positions (see skeletonPositions), and records where each piece's
+// positions go. On a throw, every position made is placed and every slot
+// left empty is filled.
 void buildSkeleton(const tape& from, node& top, int level, player mover,
-                   std::vector<piece>& pieces) {
+                   std::vector<piece>& pieces, skeletonPositions& own) {
   const tapeWord* cursor = from.words.get();
   const auto topCount = static_cast<std::uint32_t>(*cursor++);
   if (topCount == 0) return;
   top.makeChildSlots(topCount);
+  // A list being made: the node that holds its slots, the address its
+  // positions link to, the next slot and the positions still to come.
   struct frame {
-    node* into;
+    node* list;
+    node* link;
     std::size_t index;
     std::uint32_t left;
   };
   std::vector<frame> stack;
-  stack.reserve(from.depth);
-  frame at{&top, 0, topCount};
+  frame at{&top, &top, 0, topCount};
   std::size_t recorded = 0;  // pieces whose slots are known
   try {
+    stack.reserve(from.depth);
     for (;;) {
       if (at.left == 0) {
         if (stack.empty()) return;
@@ -703,46 +760,42 @@ void buildSkeleton(const tape& from, node& top, int level, player mover,
         --level;
         continue;
       }
-      node child;
-      child.setLevel(level);
-      child.setParent(at.into);
       const tapeWord word = *cursor++;
-      if (word != groupMark) {
-        child.setValue(word);
-        at.into->placeChild(at.index++, std::move(child));
-        --at.left;
-        continue;
-      }
-      const tapeWord count = *cursor++;
-      if (count < 0) {
+      const tapeWord count = word == groupMark ? *cursor++ : 0;
+      if (word == groupMark && count < 0) {
         piece& part = pieces[static_cast<std::size_t>(-(count + 1))];
-        const std::uint32_t took = part.count;
-        part.into = at.into;
+        part.into = at.list;
+        part.link = at.link;
         part.index = at.index;
         ++recorded;
-        at.index += took;
-        at.left -= took;
+        at.index += part.count;
+        at.left -= part.count;
         continue;
       }
-      child.setValue(startValue(level, mover));
-      node* const inner = at.into->getChildAt(0) + at.index;
-      at.into->placeChild(at.index++, std::move(child));
+      node& child = own.made.emplace_back();
+      child.setLevel(level);
+      child.setParent(at.link);
+      child.setValue(word == groupMark ? startValue(level, mover) : word);
+      // Where it will stand: an address only, not written until placed.
+      node* const slot = at.list->getChildAt(0) + at.index;
+      own.later.push_back({at.list, at.index, &child});
+      ++at.index;
       --at.left;
-      if (count == 0) continue;
-      inner->makeChildSlots(static_cast<std::size_t>(count));
+      if (count <= 0) continue;
+      child.makeChildSlots(static_cast<std::size_t>(count));
       stack.push_back(at);
-      at = {inner, 0, static_cast<std::uint32_t>(count)};
+      at = {&child, slot, 0, static_cast<std::uint32_t>(count)};
       ++level;
     }
   } catch (...) {
+    own.place();
     stack.push_back(at);
     for (const frame& f : stack) {
-      fillSlots(f.into, f.index, f.into->getChildCount());
+      fillSlots(f.list, f.index, f.list->getChildCount());
     }
     for (std::size_t i = 0; i < recorded; ++i) {
       piece& part = pieces[i];
-      fillSlots(part.into, part.index,
-                part.index + part.count);
+      fillSlots(part.into, part.index, part.index + part.count);
     }
     throw;
   }
@@ -762,7 +815,7 @@ void buildPiece(piece& part, player mover) {
     const std::unique_ptr<filling[]> stack(new filling[part.read.depth + 1]);
     node child;
     child.setLevel(part.level);
-    child.setParent(part.into);
+    child.setParent(part.link);
     while (index != end) {
       const tapeWord word = *cursor++;
       if (word != groupMark) {
@@ -919,18 +972,27 @@ bool readSplit(node& root, std::string_view text, int level, player mover,
           4 * pieces.size() + 4);
   std::size_t listed = skeleton.positions - 2 * pieces.size();
   for (const piece& part : pieces) listed += part.count;
+  skeletonPositions own;
   {
     const listArena lists(listed * sizeof(node));
-    buildSkeleton(skeleton, root, level, mover, pieces);
+    buildSkeleton(skeleton, root, level, mover, pieces, own);
   }
-  forBundles(pieces, target, pool, [mover](piece* from, piece* to) {
-    std::size_t bytes = 0;
-    for (piece* part = from; part != to; ++part) {
-      bytes += (part->read.positions - part->count) * sizeof(node);
-    }
+  // The pieces' own lists, in one block, each bundle in a part of it.
+  std::size_t pieceLists = 0;
+  for (piece& part : pieces) {
+    part.listsAt = pieceLists;
+    pieceLists += (part.read.positions - part.count) * sizeof(node);
+  }
+  const listBlock block(pieceLists);
+  try {
+    forBundles(pieces, target, pool, [mover, &block, pieceLists, &pieces](
+                                         piece* from, piece* to) {
+    const std::size_t at = from->listsAt;
+    const std::size_t past =
+        to == pieces.data() + pieces.size() ? pieceLists : to->listsAt;
     piece* part = from;
     try {
-      const listArena lists(bytes);
+      const listArena lists(block, at, past - at);
       for (; part != to; ++part) buildPiece(*part, mover);
     } catch (...) {
       // The piece that threw has filled its own slots.
@@ -940,7 +1002,12 @@ bool readSplit(node& root, std::string_view text, int level, player mover,
       }
       throw;
     }
-  });
+    });
+  } catch (...) {
+    own.place();
+    throw;
+  }
+  own.place();
   evaluateSkeleton(skeleton, root, mover, pieces);
   rest = text.substr(static_cast<std::size_t>(skeleton.rest - text.data()));
   if (split != nullptr) *split = pieces.size();
