@@ -101,12 +101,9 @@ struct allocator {
   // A list grown without a value for its new children (node's
   // makeChildSlots) leaves their bytes unwritten: placeChild constructs each
   // in place later, from whichever thread fills that part of the list.
+  // Every other construction is the default one, a placement new.
   template <class U>
   void construct(U*) noexcept {}
-  template <class U, class... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
   friend bool operator==(allocator, allocator) { return true; }
   friend bool operator!=(allocator, allocator) { return false; }
 };

@@ -147,10 +147,30 @@ std::string describeRun(const char* from, const char* to, bool negative) {
 // piece starts where something was pending after all.
 struct speculationMissed {};
 
-template <bool Split>
-[[gnu::noinline]] tape readTape(std::string_view text, int level,
-                                std::vector<piece>* pieces = nullptr,
-                                std::size_t capacityLimit = 0) {
+//
+// `How` says which reading: wholeText, onePiece (which also keeps the end's
+// pending digit run) or skeletonText; an empty type for the first two, so
+// that the reading of a whole text takes no more instructions than it did
+// before there were pieces.
+struct wholeText {
+  static constexpr bool split = false;
+  static constexpr bool keepsEnd = false;
+};
+struct onePiece {
+  static constexpr bool split = false;
+  static constexpr bool keepsEnd = true;
+};
+struct skeletonText {
+  static constexpr bool split = true;
+  static constexpr bool keepsEnd = false;
+  std::vector<piece>* pieces;
+  std::size_t capacity;  // a bound on the words it writes
+};
+
+template <class How>
+[[gnu::always_inline]] inline tape readTape(std::string_view text, int level,
+                                            How how) {
+  constexpr bool Split = How::split;
   const std::size_t mayOpen =
       static_cast<std::size_t>(maxDepth - std::clamp(level, 0, maxDepth));
   // No more groups can be open at once than there are bytes.
@@ -162,8 +182,8 @@ template <bool Split>
   // groups left open. The system provides the pages only as they are
   // written.
   tape result;
-  const std::size_t capacity =
-      Split ? capacityLimit : 1 + text.size() + deepest;
+  std::size_t capacity = 1 + text.size() + deepest;
+  if constexpr (Split) capacity = how.capacity;
   result.words.reset(new tapeWord[capacity]);
   tapeWord* out = result.words.get();
   adviseHugePages(out, capacity * sizeof(tapeWord));
@@ -217,7 +237,9 @@ template <bool Split>
 
   std::size_t nextPiece = 0;
   const char* pieceAt = nullptr;
+  std::vector<piece>* pieces = nullptr;
   if constexpr (Split) {
+    pieces = how.pieces;
     if (!pieces->empty()) pieceAt = pieces->front().from;
   }
   while (p != end) {
@@ -294,10 +316,12 @@ template <bool Split>
     // The end of the text closes the groups still open, and drops the
     // digits pending in each.
     result.rest = end;
-    result.balanced = inside == open.get();
-    result.endNumber = number;
-    result.endRunStart = runStart;
-    result.endNegative = negative;
+    if constexpr (How::keepsEnd) {
+      result.balanced = inside == open.get();
+      result.endNumber = number;
+      result.endRunStart = runStart;
+      result.endNegative = negative;
+    }
     *countAt = static_cast<tapeWord>(count);
     for (const enclosing* group = open.get(); group != inside; ++group) {
       *group->countAt = static_cast<tapeWord>(group->count);
@@ -312,6 +336,17 @@ template <bool Split>
   assert(result.size <= capacity);
   result.positions = result.size - 1 - groups;  // a group takes two words
   return result;
+}
+
+[[gnu::noinline]] tape readWholeText(std::string_view text, int level) {
+  return readTape(text, level, wholeText{});
+}
+[[gnu::noinline]] tape readPiece(std::string_view text, int level) {
+  return readTape(text, level, onePiece{});
+}
+[[gnu::noinline]] tape readSkeleton(std::string_view text, int level,
+                                    skeletonText how) {
+  return readTape(text, level, how);
 }
 
 // Hands the pages of a large tape back to the system as the second pass
@@ -418,8 +453,46 @@ void buildFromTape(const tape& from, node& top, int level, player root) {
       child->getChildAt(j)->setParent(child);
     }
   }
+  // The same walk as fillList's, written out here: called through it, the
+  // walk took more instructions on every shape.
   const std::unique_ptr<filling[]> stack(new filling[from.depth]);
-  fillList(cursor, &top, topCount, level, stack.get(), returner, root);
+  filling* above = stack.get();  // just above the innermost
+  node* into = &top;
+  std::uint32_t left = topCount;
+  node model;
+  model.setLevel(level);
+  model.setParent(into);
+  for (;;) {
+    while (left != 0 && *cursor != groupMark) {
+      --left;
+      returner.passed(cursor);
+      model.setValue(*cursor++);
+      into->addChild(std::move(model));
+    }
+    if (left == 0) {
+      if (above == stack.get()) return;
+      --above;
+      into = above->into;
+      left = above->left;
+      model.setLevel(--level);
+      model.setParent(into);
+      continue;
+    }
+    --left;
+    returner.passed(cursor);
+    ++cursor;
+    model.setValue(startValue(level, root));
+    into->addChild(std::move(model));
+    const auto count = static_cast<std::uint32_t>(*cursor++);
+    if (count == 0) continue;
+    node* inner = into->getChildAt(static_cast<int>(into->getChildCount() - 1));
+    inner->reserveChildren(count);
+    *above++ = {into, left};
+    into = inner;
+    left = count;
+    model.setLevel(++level);
+    model.setParent(into);
+  }
 }
 
 // The split reader: evaluateTree on several threads.
@@ -952,7 +1025,7 @@ bool readSplit(node& root, std::string_view text, int level, player mover,
   const char* const end = text.data() + text.size();
   forBundles(pieces, target, pool, [end](piece* from, piece* to) {
     for (piece* part = from; part != to; ++part) {
-      part->read = readTape<false>(
+      part->read = readPiece(
           {part->from, static_cast<std::size_t>(part->to - part->from)},
           part->level);
       // Read to its end, and, unless the text ends with it, with every
@@ -966,10 +1039,11 @@ bool readSplit(node& root, std::string_view text, int level, player mover,
 
   const std::size_t mayOpen =
       static_cast<std::size_t>(maxDepth - std::clamp(level, 0, maxDepth));
-  const tape skeleton = readTape<true>(
-      text, level, &pieces,
-      1 + (text.size() - covered) + std::min(mayOpen, text.size()) +
-          4 * pieces.size() + 4);
+  const tape skeleton = readSkeleton(
+      text, level,
+      skeletonText{&pieces, 1 + (text.size() - covered) +
+                                std::min(mayOpen, text.size()) +
+                                4 * pieces.size() + 4});
   std::size_t listed = skeleton.positions - 2 * pieces.size();
   for (const piece& part : pieces) listed += part.count;
   skeletonPositions own;
@@ -1018,7 +1092,7 @@ bool readSplit(node& root, std::string_view text, int level, player mover,
 
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
                                            int level, player root) {
-  const tape read = readTape<false>(text, level);
+  const tape read = readWholeText(text, level);
   if (read.positions >= arenaPositions) {
     const listArena lists((parent.getChildCount() + read.positions) *
                           sizeof(node));
