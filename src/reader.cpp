@@ -909,6 +909,17 @@ void buildPiece(piece& part, player mover) {
     fillSlots(part.into, index, end);
     throw;
   }
+  // Its pages go back to the system now, not when the allocator decides:
+  // every tape is read before any piece is built, and the tree grows as
+  // they go.
+  const auto from = (reinterpret_cast<std::uintptr_t>(part.read.words.get()) +
+                     4095) & ~std::uintptr_t{4095};
+  const auto to = reinterpret_cast<std::uintptr_t>(part.read.words.get() +
+                                                   part.read.size) &
+                  ~std::uintptr_t{4095};
+  if (to > from) {
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  }
   part.read.words.reset();
   int most = std::numeric_limits<int>::min();
   int least = std::numeric_limits<int>::max();
