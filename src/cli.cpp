@@ -66,7 +66,7 @@ constexpr longOption longOptions[] = {
     {"lines", outputFormat::value, takes::nothing, &commandLine::lines,
      "--lines", "read every line of each input as a tree of its own"},
     {"jobs", outputFormat::value, takes::jobs, nullptr, "--jobs=N",
-     "evaluate the trees of a batch on at most N threads"},
+     "read and evaluate on at most N threads: a batch's trees, or one large tree"},
 };
 
 std::string_view optionName(outputFormat output) {

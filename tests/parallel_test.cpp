@@ -16,44 +16,10 @@
 #include "node.h"
 #include "pool.h"
 #include "tarvok.h"
+#include "tree_compare.h"
 #include "tree_helpers.h"
 
 namespace {
-
-// Where two trees differ, as a path of child indices and what differs;
-// empty when they are the same: values, levels, child counts, and every
-// parent link pointing at the position whose list holds it.
-std::string difference(node* a, node* b, const std::string& path = "root") {
-  if (a->getValue() != b->getValue()) return path + ": value";
-  if (a->getLevel() != b->getLevel()) return path + ": level";
-  if (a->getChildCount() != b->getChildCount()) return path + ": children";
-  // Walked with a stack: chains nest thousands deep.
-  struct step {
-    node* a;
-    node* b;
-    std::string path;
-  };
-  std::vector<step> todo{{a, b, path}};
-  while (!todo.empty()) {
-    const step s = todo.back();
-    todo.pop_back();
-    const int count = static_cast<int>(s.a->getChildCount());
-    for (int i = 0; i < count; ++i) {
-      node* ca = s.a->getChildAt(i);
-      node* cb = s.b->getChildAt(i);
-      const std::string at = s.path.size() < 200
-                                 ? s.path + "/" + std::to_string(i)
-                                 : s.path;
-      if (ca->getParent() != s.a) return at + ": parent link (first tree)";
-      if (cb->getParent() != s.b) return at + ": parent link (second tree)";
-      if (ca->getValue() != cb->getValue()) return at + ": value";
-      if (ca->getLevel() != cb->getLevel()) return at + ": level";
-      if (ca->getChildCount() != cb->getChildCount()) return at + ": children";
-      if (ca->getChildCount() != 0) todo.push_back({ca, cb, at});
-    }
-  }
-  return "";
-}
 
 // What a reading gives: the tree, the rest of the text, or the error.
 struct reading {
@@ -64,11 +30,12 @@ struct reading {
 };
 
 reading readWith(std::string_view text, workerPool& pool,
-                 std::size_t splitBytes) {
+                 std::size_t splitBytes, player mover) {
   reading r;
+  r.root.setValue(startValue(0, mover));
   try {
     r.rest = std::string(
-        evaluateTree(r.root, text, 1, player::max, &pool, splitBytes, &r.pieces));
+        evaluateTree(r.root, text, 1, mover, &pool, splitBytes, &r.pieces));
   } catch (const std::exception& e) {
     r.error = std::string(typeid(e).name()) + ": " + e.what();
   }
@@ -76,13 +43,15 @@ reading readWith(std::string_view text, workerPool& pool,
 }
 
 // The reading of one thread, as the driver has always made it.
-reading sequential(std::string_view text) {
+reading sequential(std::string_view text, player mover = player::max) {
   reading r;
   try {
-    auto made = makeTree(text, emptyRoot(), 1);
+    node root = emptyRoot();
+    root.setValue(startValue(0, mover));
+    auto made = makeTree(text, root, 1, mover);
     r.root = std::move(made.first);
     linkChildren(&r.root);
-    minmax(&r.root);
+    minmax(&r.root, mover);
     r.rest = std::string(made.second);
   } catch (const std::exception& e) {
     r.error = std::string(typeid(e).name()) + ": " + e.what();
@@ -93,13 +62,13 @@ reading sequential(std::string_view text) {
 // Checks the split reading of `text` against the sequential one; returns
 // the number of pieces it was split into.
 std::size_t expectSame(std::string_view text, workerPool& pool,
-                       std::size_t splitBytes) {
-  reading expected = sequential(text);
-  reading got = readWith(text, pool, splitBytes);
+                       std::size_t splitBytes, player mover = player::max) {
+  reading expected = sequential(text, mover);
+  reading got = readWith(text, pool, splitBytes, mover);
   EXPECT_EQ(expected.error, got.error);
   EXPECT_EQ(expected.rest, got.rest);
   if (expected.error.empty() && got.error.empty()) {
-    EXPECT_EQ("", difference(&expected.root, &got.root));
+    EXPECT_EQ("", treeDifference(&expected.root, &got.root));
   }
   return got.pieces;
 }
@@ -147,6 +116,7 @@ TEST(parallelReading, SmallTreesReadTheSameWhateverTheSplit) {
         SCOPED_TRACE("workers " + std::to_string(workers) + ", split at " +
                      std::to_string(splitBytes) + ": " + text.substr(0, 60));
         split += expectSame(text, pool, splitBytes) != 0;
+        expectSame(text, pool, splitBytes, player::min);
       }
     }
     // Most of them were split indeed.
@@ -272,7 +242,7 @@ TEST(parallelReading, BenchmarkShapesReadTheSame) {
     for (unsigned workers : {1u, 2u, 7u}) {
       workerPool pool(workers);
       EXPECT_LT(0u, expectSame(inside, pool, defaultSplitBytes));
-      EXPECT_LT(0u, expectSame(inside, pool, 1));
+      EXPECT_LT(0u, expectSame(inside, pool, 1, player::min));
     }
   }
 }
