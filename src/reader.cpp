@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -59,7 +60,10 @@ using tapeWord = std::int32_t;
 constexpr tapeWord groupMark = std::numeric_limits<tapeWord>::min();
 
 struct tape {
+  // Where the words are: in `words`, or, for a piece, in its bundle's
+  // buffer (see readSplit).
   std::unique_ptr<tapeWord[]> words;
+  tapeWord* start = nullptr;
   std::size_t size = 0;        // words written
   std::size_t positions = 0;   // leaves and groups
   std::size_t depth = 0;       // no more groups are ever open at once
@@ -159,6 +163,7 @@ struct wholeText {
 struct onePiece {
   static constexpr bool split = false;
   static constexpr bool keepsEnd = true;
+  tapeWord* into;  // room for the words it writes
 };
 struct skeletonText {
   static constexpr bool split = true;
@@ -184,8 +189,13 @@ template <class How>
   tape result;
   std::size_t capacity = 1 + text.size() + deepest;
   if constexpr (Split) capacity = how.capacity;
-  result.words.reset(new tapeWord[capacity]);
-  tapeWord* out = result.words.get();
+  if constexpr (std::is_same_v<How, onePiece>) {
+    result.start = how.into;
+  } else {
+    result.words.reset(new tapeWord[capacity]);
+    result.start = result.words.get();
+  }
+  tapeWord* out = result.start;
   adviseHugePages(out, capacity * sizeof(tapeWord));
 
   // The groups enclosing the one being read, innermost last, with the
@@ -332,7 +342,7 @@ template <class How>
         "leaf " + describeRun(badStart, badEnd, badNegative) +
         " is out of range: leaves run from -2147483647 to 2147483647");
   }
-  result.size = static_cast<std::size_t>(out - result.words.get());
+  result.size = static_cast<std::size_t>(out - result.start);
   assert(result.size <= capacity);
   result.positions = result.size - 1 - groups;  // a group takes two words
   return result;
@@ -341,8 +351,9 @@ template <class How>
 [[gnu::noinline]] tape readWholeText(std::string_view text, int level) {
   return readTape(text, level, wholeText{});
 }
-[[gnu::noinline]] tape readPiece(std::string_view text, int level) {
-  return readTape(text, level, onePiece{});
+[[gnu::noinline]] tape readPiece(std::string_view text, int level,
+                                 tapeWord* into) {
+  return readTape(text, level, onePiece{into});
 }
 [[gnu::noinline]] tape readSkeleton(std::string_view text, int level,
                                     skeletonText how) {
@@ -437,7 +448,7 @@ struct filling {
 // The second pass: appends the positions on `tape` to `top`, at `level`,
 // with `root` moving at level 0.
 void buildFromTape(const tape& from, node& top, int level, player root) {
-  const tapeWord* cursor = from.words.get();
+  const tapeWord* cursor = from.start;
   const auto topCount = static_cast<std::uint32_t>(*cursor++);
   if (topCount == 0) return;
   tapeReturner returner(cursor, from.size - 1);
@@ -808,7 +819,7 @@ struct skeletonPositions {
 // left empty is filled.
 void buildSkeleton(const tape& from, node& top, int level, player mover,
                    std::vector<piece>& pieces, skeletonPositions& own) {
-  const tapeWord* cursor = from.words.get();
+  const tapeWord* cursor = from.start;
   const auto topCount = static_cast<std::uint32_t>(*cursor++);
   if (topCount == 0) return;
   top.makeChildSlots(topCount);
@@ -878,7 +889,7 @@ void buildSkeleton(const tape& from, node& top, int level, player mover,
 // below them, then evaluates them and notes their extremes. On a throw,
 // every slot of the piece left empty is filled.
 void buildPiece(piece& part, player mover) {
-  const tapeWord* cursor = part.read.words.get();
+  const tapeWord* cursor = part.read.start;
   const auto count = static_cast<std::uint32_t>(*cursor++);
   if (count == 0) return;
   std::size_t index = part.index;
@@ -909,18 +920,6 @@ void buildPiece(piece& part, player mover) {
     fillSlots(part.into, index, end);
     throw;
   }
-  // Its pages go back to the system now, not when the allocator decides:
-  // every tape is read before any piece is built, and the tree grows as
-  // they go.
-  const auto from = (reinterpret_cast<std::uintptr_t>(part.read.words.get()) +
-                     4095) & ~std::uintptr_t{4095};
-  const auto to = reinterpret_cast<std::uintptr_t>(part.read.words.get() +
-                                                   part.read.size) &
-                  ~std::uintptr_t{4095};
-  if (to > from) {
-    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-  }
-  part.read.words.reset();
   int most = std::numeric_limits<int>::min();
   int least = std::numeric_limits<int>::max();
   node* const first = part.into->getChildAt(0) + part.index;
@@ -936,7 +935,7 @@ void buildPiece(piece& part, player mover) {
 // minmax over the skeleton, taking each piece's positions as evaluated.
 void evaluateSkeleton(const tape& from, node& top, player mover,
                       const std::vector<piece>& pieces) {
-  const tapeWord* cursor = from.words.get();
+  const tapeWord* cursor = from.start;
   const auto topCount = static_cast<std::uint32_t>(*cursor++);
   struct frame {
     node* position;
@@ -991,23 +990,55 @@ void evaluateSkeleton(const tape& from, node& top, player mover,
 }
 
 
-// Runs `work` on every bundle of consecutive pieces of about `target`
-// bytes, in parallel on `pool`; rethrows the first exception.
-template <class Work>
-void forBundles(std::vector<piece>& pieces, std::size_t target,
-                workerPool& pool, Work work) {
-  taskGroup group(pool);
+// Consecutive pieces read and built by one task: about `target` bytes of
+// text, their tapes in one buffer of their own, which goes back to the
+// system as soon as they are built.
+struct bundle {
+  piece* from;
+  piece* to;
+  std::unique_ptr<tapeWord[]> tapes;
+
+  // Gives the pages of the tapes back to the system at once, not when the
+  // allocator would: every tape is read before any piece is built, and
+  // the tree grows as they go. Then frees the buffer.
+  void release() {
+    if (from == to || !tapes) return;
+    const piece& last = *(to - 1);
+    const auto first = (reinterpret_cast<std::uintptr_t>(tapes.get()) +
+                        4095) & ~std::uintptr_t{4095};
+    const auto past = reinterpret_cast<std::uintptr_t>(last.read.start +
+                                                       last.read.size) &
+                      ~std::uintptr_t{4095};
+    if (past > first) {
+      ::madvise(reinterpret_cast<void*>(first), past - first, MADV_DONTNEED);
+    }
+    tapes.reset();
+  }
+};
+
+std::vector<bundle> makeBundles(std::vector<piece>& pieces,
+                                std::size_t target) {
+  std::vector<bundle> bundles;
   std::size_t first = 0;
   std::size_t bytes = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     bytes += static_cast<std::size_t>(pieces[i].to - pieces[i].from);
     if (bytes >= target || i + 1 == pieces.size()) {
-      group.run([&pieces, first, last = i + 1, &work] {
-        work(pieces.data() + first, pieces.data() + last);
-      });
+      bundles.push_back({pieces.data() + first, pieces.data() + i + 1, {}});
       first = i + 1;
       bytes = 0;
     }
+  }
+  return bundles;
+}
+
+// Runs `work` on every bundle, in parallel on `pool`; rethrows the first
+// exception.
+template <class Work>
+void forBundles(std::vector<bundle>& bundles, workerPool& pool, Work work) {
+  taskGroup group(pool);
+  for (bundle& b : bundles) {
+    group.run([&b, &work] { work(b); });
   }
   group.wait();
 }
@@ -1034,22 +1065,34 @@ bool readSplit(node& root, std::string_view text, int level, player mover,
     covered += cut.to - cut.from;
   }
   const char* const end = text.data() + text.size();
-  forBundles(pieces, target, pool, [end](piece* from, piece* to) {
-    for (piece* part = from; part != to; ++part) {
+  const std::size_t mayOpen =
+      static_cast<std::size_t>(maxDepth - std::clamp(level, 0, maxDepth));
+  std::vector<bundle> bundles = makeBundles(pieces, target);
+  forBundles(bundles, pool, [end, mayOpen](bundle& b) {
+    // A piece takes no more words than its bytes and its first, as its
+    // groups all close within it; only one at the end of the text may
+    // leave groups open, one word more for each.
+    std::size_t room = 0;
+    for (piece* part = b.from; part != b.to; ++part) {
+      room += 1 + static_cast<std::size_t>(part->to - part->from);
+      if (part->to == end) room += mayOpen;
+    }
+    b.tapes.reset(new tapeWord[room]);
+    tapeWord* into = b.tapes.get();
+    for (piece* part = b.from; part != b.to; ++part) {
       part->read = readPiece(
           {part->from, static_cast<std::size_t>(part->to - part->from)},
-          part->level);
+          part->level, into);
+      into += part->read.size;
       // Read to its end, and, unless the text ends with it, with every
       // group it opened closed.
       if (part->read.rest != part->to || (!part->read.balanced && part->to != end)) {
         throw speculationMissed{};
       }
-      part->count = static_cast<std::uint32_t>(part->read.words[0]);
+      part->count = static_cast<std::uint32_t>(part->read.start[0]);
     }
   });
 
-  const std::size_t mayOpen =
-      static_cast<std::size_t>(maxDepth - std::clamp(level, 0, maxDepth));
   const tape skeleton = readSkeleton(
       text, level,
       skeletonText{&pieces, 1 + (text.size() - covered) +
@@ -1070,8 +1113,10 @@ bool readSplit(node& root, std::string_view text, int level, player mover,
   }
   const listBlock block(pieceLists);
   try {
-    forBundles(pieces, target, pool, [mover, &block, pieceLists, &pieces](
-                                         piece* from, piece* to) {
+    forBundles(bundles, pool, [mover, &block, pieceLists, &pieces](
+                                  bundle& b) {
+    piece* const from = b.from;
+    piece* const to = b.to;
     const std::size_t at = from->listsAt;
     const std::size_t past =
         to == pieces.data() + pieces.size() ? pieceLists : to->listsAt;
@@ -1079,6 +1124,7 @@ bool readSplit(node& root, std::string_view text, int level, player mover,
     try {
       const listArena lists(block, at, past - at);
       for (; part != to; ++part) buildPiece(*part, mover);
+      b.release();
     } catch (...) {
       // The piece that threw has filled its own slots.
       if (part != to) ++part;
