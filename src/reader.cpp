@@ -990,9 +990,9 @@ void evaluateSkeleton(const tape& from, node& top, player mover,
 }
 
 
-// Consecutive pieces read and built by one task: about `target` bytes of
-// text, their tapes in one buffer of their own, which goes back to the
-// system as soon as they are built.
+// Consecutive pieces read and built by one task: at least half of
+// `target` bytes of text, their tapes in one buffer of their own, which
+// goes back to the system as soon as they are built.
 struct bundle {
   piece* from;
   piece* to;
@@ -1023,7 +1023,7 @@ std::vector<bundle> makeBundles(std::vector<piece>& pieces,
   std::size_t bytes = 0;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     bytes += static_cast<std::size_t>(pieces[i].to - pieces[i].from);
-    if (bytes >= target || i + 1 == pieces.size()) {
+    if (2 * bytes >= target || i + 1 == pieces.size()) {
       bundles.push_back({pieces.data() + first, pieces.data() + i + 1, {}});
       first = i + 1;
       bytes = 0;
@@ -1051,7 +1051,7 @@ bool readSplit(node& root, std::string_view text, int level, player mover,
   const std::size_t threads = static_cast<std::size_t>(pool.workers()) + 1;
   const depthIndex index(text, pool);
   const std::size_t target =
-      std::max({text.size() / (8 * threads), splitBytes / 16, std::size_t{1}});
+      std::max({text.size() / (16 * threads), splitBytes / 16, std::size_t{1}});
   const std::vector<plannedPiece> planned =
       planPieces(index, target, std::min<std::size_t>(target, 4096));
   if (planned.empty()) return false;
