@@ -3,6 +3,9 @@
 // tape of 32-bit words; the second builds the positions from the tape, each
 // child list cut at its exact size from one arena, each position written
 // once, in its final place, with its final parent link.
+//
+// Also evaluateTree, the same reading split among the threads of a pool:
+// see "The split reader" below.
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -872,7 +875,7 @@ void buildSkeleton(const tape& from, node& top, int level, player mover,
       ++level;
     }
   } catch (...) {
-    own.place();
+    // The lists first: some are held by positions still in `own`.
     stack.push_back(at);
     for (const frame& f : stack) {
       fillSlots(f.list, f.index, f.list->getChildCount());
@@ -881,6 +884,7 @@ void buildSkeleton(const tape& from, node& top, int level, player mover,
       piece& part = pieces[i];
       fillSlots(part.into, part.index, part.index + part.count);
     }
+    own.place();
     throw;
   }
 }
