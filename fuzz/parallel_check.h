@@ -36,8 +36,8 @@ inline reading readOnce(std::string_view text, workerPool* pool,
       minmax(&r.root);
       r.rest = std::string(made.second);
     } else {
-      r.rest =
-          std::string(evaluateTree(r.root, text, 1, player::max, pool, splitBytes));
+      r.rest = std::string(
+          evaluateTree(r.root, text, 1, player::max, pool, splitBytes));
     }
   } catch (const std::exception& e) {
     r.error = std::string(typeid(e).name()) + ": " + e.what();

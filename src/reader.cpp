@@ -539,9 +539,9 @@ struct depthChange {
 };
 
 // The depths of a text, found by chunks of 64 bytes, blocks of 64 chunks
-// and spans of 64 blocks, and the searches the planner makes over them. Depth 0 is the
-// list being read; the depth "after byte i" is the depth once byte i has
-// been read.
+// and spans of 64 blocks, and the searches the planner makes over them.
+// Depth 0 is the list being read; the depth "after byte i" is the depth
+// once byte i has been read.
 class depthIndex {
  public:
   static constexpr std::size_t chunkBytes = 64;
@@ -1090,7 +1090,8 @@ bool readSplit(node& root, std::string_view text, int level, player mover,
       into += part->read.size;
       // Read to its end, and, unless the text ends with it, with every
       // group it opened closed.
-      if (part->read.rest != part->to || (!part->read.balanced && part->to != end)) {
+      if (part->read.rest != part->to ||
+          (!part->read.balanced && part->to != end)) {
         throw speculationMissed{};
       }
       part->count = static_cast<std::uint32_t>(part->read.start[0]);
@@ -1117,27 +1118,31 @@ bool readSplit(node& root, std::string_view text, int level, player mover,
   }
   const listBlock block(pieceLists);
   try {
-    forBundles(bundles, pool, [mover, &block, pieceLists, &pieces](
-                                  bundle& b) {
-    piece* const from = b.from;
-    piece* const to = b.to;
-    const std::size_t at = from->listsAt;
-    const std::size_t past =
-        to == pieces.data() + pieces.size() ? pieceLists : to->listsAt;
-    piece* part = from;
-    try {
-      const listArena lists(block, at, past - at);
-      for (; part != to; ++part) buildPiece(*part, mover);
-      b.release();
-    } catch (...) {
-      // The piece that threw has filled its own slots.
-      if (part != to) ++part;
-      for (; part != to; ++part) {
-        fillSlots(part->into, part->index, part->index + part->count);
-      }
-      throw;
-    }
-    });
+    forBundles(bundles, pool,
+               [mover, &block, pieceLists, &pieces](bundle& b) {
+                 const std::size_t at = b.from->listsAt;
+                 const std::size_t past = b.to == pieces.data() + pieces.size()
+                                              ? pieceLists
+                                              : b.to->listsAt;
+                 piece* part = b.from;
+                 bool building = false;  // buildPiece fills its own slots
+                 try {
+                   const listArena lists(block, at, past - at);
+                   for (; part != b.to; ++part) {
+                     building = true;
+                     buildPiece(*part, mover);
+                     building = false;
+                   }
+                   b.release();
+                 } catch (...) {
+                   if (building) ++part;
+                   for (; part != b.to; ++part) {
+                     fillSlots(part->into, part->index,
+                               part->index + part->count);
+                   }
+                   throw;
+                 }
+               });
   } catch (...) {
     own.place();
     throw;

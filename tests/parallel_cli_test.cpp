@@ -17,10 +17,9 @@ class parallelProgram : public programTest {
  protected:
   // Writes tarvok_gen's SHAPE at `bytes` to tarvok_data.txt here.
   void generate(const std::string& shape, std::size_t bytes) {
-    const std::string command = std::string(TARVOK_GEN) + " " + shape + " " +
-                                std::to_string(bytes) + " > '" +
-                                (directory / "tarvok_data.txt").string() +
-                                "' 2>/dev/null";
+    const std::string command =
+        std::string(TARVOK_GEN) + " " + shape + " " + std::to_string(bytes) +
+        " > '" + (directory / "tarvok_data.txt").string() + "' 2>/dev/null";
     ASSERT_EQ(0, std::system(command.c_str()));
   }
 
@@ -35,8 +34,8 @@ class parallelProgram : public programTest {
       std::vector<std::string> many;
       if (*jobs != '\0') many.push_back(jobs);
       many.insert(many.end(), args.begin(), args.end());
-      SCOPED_TRACE(testing::Message() << (*jobs ? jobs : "default jobs")
-                                      << " " << testing::PrintToString(args));
+      SCOPED_TRACE(testing::Message() << (*jobs ? jobs : "default jobs") << " "
+                                      << testing::PrintToString(args));
       const binaryRun got = runProgram(directory, {many, std::nullopt, {}});
       EXPECT_EQ(expected.status, got.status);
       EXPECT_TRUE(expected.out == got.out) << "standard output differs";
@@ -75,8 +74,7 @@ TEST_F(parallelProgram, RejectedTextsGiveTheSameMessage) {
       "(" + leaves + "(" + leaves + "\n",
   };
   for (const std::string& text : texts) {
-    std::FILE* file =
-        std::fopen((directory / "tarvok_data.txt").c_str(), "wb");
+    std::FILE* file = std::fopen((directory / "tarvok_data.txt").c_str(), "wb");
     ASSERT_NE(nullptr, file);
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);

@@ -103,7 +103,8 @@ TEST(parallelReading, SmallTreesReadTheSameWhateverTheSplit) {
       "((1,2,3,4,5,6,7,8,9,10),(11,(12,13),14),15,(16)),17)",
   };
   std::string wide;
-  for (int i = 0; i < 1000; ++i) wide += std::to_string(i * 7919 % 2001 - 1000) + ",";
+  for (int i = 0; i < 1000; ++i)
+    wide += std::to_string(i * 7919 % 2001 - 1000) + ",";
   wide += "5)";
   std::vector<std::string> all = table;
   all.push_back(wide);
@@ -201,7 +202,8 @@ std::string randomTree(std::mt19937& random, int depth, std::size_t bytes) {
   std::string out = "(";
   for (std::size_t i = 0; i < children; ++i) {
     if (i != 0) out += ',';
-    out += randomTree(random, depth + 1, bytes * (1 + random() % 3) / (2 * children));
+    out += randomTree(random, depth + 1,
+                      bytes * (1 + random() % 3) / (2 * children));
   }
   return out + ")";
 }
@@ -233,7 +235,8 @@ TEST(parallelReading, BenchmarkShapesReadTheSame) {
     ASSERT_NE(nullptr, pipe);
     std::string text;
     char buffer[65536];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    for (std::size_t got;
+         (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
       text.append(buffer, got);
     }
     ASSERT_EQ(0, ::pclose(pipe));

@@ -30,9 +30,8 @@ inline std::string treeDifference(node* a, node* b,
     for (int i = 0; i < count; ++i) {
       node* ca = s.a->getChildAt(i);
       node* cb = s.b->getChildAt(i);
-      const std::string at = s.path.size() < 200
-                                 ? s.path + "/" + std::to_string(i)
-                                 : s.path;
+      const std::string at =
+          s.path.size() < 200 ? s.path + "/" + std::to_string(i) : s.path;
       if (ca->getParent() != s.a) return at + ": parent link (first tree)";
       if (cb->getParent() != s.b) return at + ": parent link (second tree)";
       if (ca->getValue() != cb->getValue()) return at + ": value";
