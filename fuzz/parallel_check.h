@@ -1,7 +1,7 @@
 // The split reader against the reading on one thread, for the fuzz target:
-// on a pool of three workers, with the split threshold at one byte and at
-// three, the same tree position by position, the same rest of the text and
-// the same error.
+// on a pool of three workers, with the split threshold at a few bytes, the
+// same tree position by position, the same rest of the text and the same
+// error.
 #ifndef TARVOK_FUZZ_PARALLEL_CHECK_H_
 #define TARVOK_FUZZ_PARALLEL_CHECK_H_
 
@@ -50,14 +50,15 @@ void check(std::string_view text, Broken broken) {
   // Never destroyed: its workers outlive every input.
   static workerPool* const pool = new workerPool(3);
   reading expected = readOnce(text, nullptr, 0);
-  for (std::size_t splitBytes : {1, 3}) {
-    reading got = readOnce(text, pool, splitBytes);
-    if (got.error != expected.error) broken("split reading: another error");
-    if (got.rest != expected.rest) broken("split reading: another rest");
-    if (expected.error.empty()) {
-      const std::string where = treeDifference(&expected.root, &got.root);
-      if (!where.empty()) broken("split reading differs at " + where);
-    }
+  // One threshold an input, from 1 to 4 bytes, picked by its last byte.
+  const std::size_t splitBytes =
+      1 + (text.empty() ? 0 : static_cast<unsigned char>(text.back()) % 4);
+  reading got = readOnce(text, pool, splitBytes);
+  if (got.error != expected.error) broken("split reading: another error");
+  if (got.rest != expected.rest) broken("split reading: another rest");
+  if (expected.error.empty()) {
+    const std::string where = treeDifference(&expected.root, &got.root);
+    if (!where.empty()) broken("split reading differs at " + where);
   }
 }
 
