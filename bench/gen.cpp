@@ -46,6 +46,25 @@ class writer {
 
   void put(char c) {
     buffer += c;
+    if (!holding && buffer.size() >= (1 << 20)) flush();
+  }
+  // While holding, nothing is written out, so that what was written since
+  // a mark can be taken back.
+  struct mark {
+    std::size_t size;
+    std::uint64_t positions, lists;
+  };
+  mark hold() {
+    holding = true;
+    return {buffer.size(), positions, lists};
+  }
+  void takeBack(const mark& m) {
+    buffer.resize(m.size);
+    positions = m.positions;
+    lists = m.lists;
+  }
+  void release() {
+    holding = false;
     if (buffer.size() >= (1 << 20)) flush();
   }
   void leaf() {
@@ -80,6 +99,7 @@ class writer {
   }
 
   std::mt19937_64 random;
+  bool holding = false;
   std::string buffer;
   std::uint64_t flushed = 0;
 };
@@ -160,28 +180,35 @@ void spine(writer& out, std::uint64_t size, int levels) {
 
 }  // namespace
 
-// The batch input: `count` trees of `low` to `high` bytes, one a line.
+// The batch input: `count` trees of `low` to `high` bytes, one a line. A
+// tree that comes out longer than `high` is taken back and drawn again.
 void lines(writer& out, std::uint64_t count, int low, int high) {
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::uint64_t start = out.written();
-    // The line's bytes without its "(", ")" and line end.
-    const std::uint64_t end = start + static_cast<std::uint64_t>(
-                                          out.between(low, high)) - 2;
-    const int kind = out.between(0, 2);
-    out.group();
-    bool first = true;
-    while (out.written() + 1 < end) {
-      if (!first) out.put(',');
-      first = false;
-      if (kind == 0) {
-        out.leaf();
-      } else {
-        subtree(out, end, kind == 1 ? fanOut{2, 8, true} : fanOut{1, 12, false},
-                1);
+    const writer::mark before = out.hold();
+    const int bytes = out.between(low, high);
+    for (;;) {
+      const std::uint64_t start = out.written();
+      // The line's bytes without its ")" and line end.
+      const std::uint64_t end = start + static_cast<std::uint64_t>(bytes) - 2;
+      const int kind = out.between(0, 2);
+      out.group();
+      bool first = true;
+      while (out.written() + 1 < end) {
+        if (!first) out.put(',');
+        first = false;
+        if (kind == 0) {
+          out.leaf();
+        } else {
+          subtree(out, end,
+                  kind == 1 ? fanOut{2, 8, true} : fanOut{1, 12, false}, 1);
+        }
       }
+      out.put(')');
+      out.put('\n');
+      if (out.written() - start <= static_cast<std::uint64_t>(high)) break;
+      out.takeBack(before);
     }
-    out.put(')');
-    out.put('\n');
+    out.release();
   }
 }
 

@@ -2,8 +2,9 @@
 // of a run (the reader, on one thread and split among threads, parent
 // links, the evaluator, the dump, the analysis
 // and its written forms, and the driver over string streams), checking on the
-// way what must hold for any input. A failed check aborts, which the fuzzer
-// reports as a crash.
+// way what must hold for any input, the search's own outputs (the traces,
+// the names and the --search pictures) and the page of --html included. A failed check aborts,
+// which the fuzzer reports as a crash.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -15,13 +16,16 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis_check.h"
 #include "node.h"
 #include "parallel_check.h"
 #include "reference_model.h"
+#include "page_check.h"
 #include "render_check.h"
 #include "strict_check.h"
+#include "trace_check.h"
 #include "tarvok.h"
 
 namespace {
@@ -86,11 +90,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   // All of the bytes as standard input, with each written form: on a
   // failure, nothing on standard output.
-  for (const char* option : {"--json", "--explain", "--tree=2", "--dot=2"}) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"--json"},
+      {"--explain", "--names"},
+      {"--tree=2"},
+      {"--dot=2"},
+      {"--trace=3"},
+      {"--trace=3", "--json"},
+      {"--tree=2", "--search", "--names"},
+      {"--dot=2", "--search", "--names"},
+      {"--html=2", "--names"}};
+  for (const std::vector<std::string>& form : forms) {
+    std::vector<std::string> args{"tarvok"};
+    args.insert(args.end(), form.begin(), form.end());
+    args.push_back("-");
     std::istringstream in(text);
     std::ostringstream out;
     std::ostringstream err;
-    const int status = run({"tarvok", option, "-"}, in, out, err);
+    const int status = run(args, in, out, err);
     require(status == 0 || status == 1, "whole-input status");
     require((status == 0) == err.str().empty(), "a message exactly on failure");
     require(status == 0 || out.str().empty(), "output after a failure");
@@ -130,6 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   analysisCheck::check(root, broken);
   renderCheck::check(root, broken);
+  pageCheck::check(root, broken);
+  // The whole trace of a tall tree is large (every line holds a path), so
+  // above 64 levels only its first level is checked.
+  traceCheck::check(root, broken, 64);
   if (!reference::difference(&root, expected).empty()) broken("analysis");
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "levels.h"
@@ -76,9 +77,73 @@ struct searchStep {
 //                               the value the search found for it.
 // Returns the root's search value, which is its minimax value. Linear in
 // the positions visited; uses a stack of one frame per open level.
+//
+// A visitor that declares `static constexpr bool followsWindow = true;`
+// is told what the search knows as it goes, in place of the plain enter
+// and leave (skip is as above):
+//   visitor.enter(step, player, window)  with the window the position is
+//                                        searched with;
+//   visitor.cut(step, cut)               at a position that stops with
+//                                        children left, before the skip
+//                                        calls for them (none for a stop
+//                                        at the last child);
+//   visitor.leave(step, outcome)         with the value, what it proves
+//                                        and the window left with.
+// Other visitors pay nothing for this: it is chosen at compile time.
 template <class Visitor>
 int searchTree(node& root, Visitor& visitor,
                player rootPlayer = player::max);
+
+// Who moves at a position the search visits: a position with children
+// maximizes or minimizes; one without (a leaf or an empty group) is a leaf.
+enum class searchPlayer : unsigned char { max, min, leaf };
+
+// The window of a position: its value matters to the search only strictly
+// between alpha and beta. Starts as [-2147483648, 2147483647] at the root.
+struct searchWindow {
+  int alpha = 0;
+  int beta = 0;
+};
+
+// A stop with children left: the value reached, the window at that moment
+// (a maximizing position's value is at or above beta, a minimizing one's
+// at or below alpha), and the first move skipped; the moves from it to
+// the last are all skipped.
+struct searchCut {
+  int value = 0;
+  searchWindow window;
+  std::size_t firstSkipped = 0;
+};
+
+// What a backed-up value proves about the position's minimax value.
+enum class searchBound : unsigned char {
+  exact,  // it is the value
+  lower,  // the minimax value is at least the value
+  upper   // the minimax value is at most the value
+};
+
+// The range that what the search read proves for a position's minimax
+// value, as 64-bit ends so that "no end" stands apart from every value.
+constexpr std::int64_t noLowerEnd = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t noUpperEnd = std::numeric_limits<std::int64_t>::max();
+
+// What the search backs up from a position it leaves. [low, high] is the
+// range its reading proves: a position without children is exactly its
+// value; a maximizing one runs from the largest of its searched children's
+// low ends to the largest of their high ends, with no upper end if it
+// skipped a child; a minimizing one from the smallest low end, with no
+// lower end if it skipped a child, to the smallest high end. `value` is
+// always one end of it; `bound` is exact when both ends are `value`, lower
+// when `value` is the low end, else upper. `window` is the window the
+// position leaves with: the one it entered with, narrowed by each child
+// after which it did not stop.
+struct searchOutcome {
+  int value = 0;
+  searchBound bound = searchBound::exact;
+  searchWindow window;
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+};
 
 // The figures of one search.
 struct searchFigures {
@@ -143,6 +208,13 @@ namespace searchDetail {
 constexpr int maximizingStart = std::numeric_limits<int>::min();
 constexpr int minimizingStart = std::numeric_limits<int>::max();
 
+// Whether `Visitor` asks to follow the window (see searchTree).
+template <class Visitor, class = void>
+struct followsWindow : std::false_type {};
+template <class Visitor>
+struct followsWindow<Visitor, std::void_t<decltype(Visitor::followsWindow)>>
+    : std::bool_constant<Visitor::followsWindow> {};
+
 // An open position: one with children, some of them still to search.
 struct frame {
   searchStep step;
@@ -154,7 +226,17 @@ struct frame {
   int value0;  // the value minmax gave it, which the line of play follows
   bool maximizing;
   bool lineTaken;  // a child on the line of play has been met
+  // The range proved so far (see searchOutcome); kept only for a visitor
+  // that follows the window.
+  std::int64_t low;
+  std::int64_t high;
 };
+
+// The bound `value` is at the ends of [low, high].
+inline searchBound boundOf(int value, std::int64_t low, std::int64_t high) {
+  if (value != low) return searchBound::upper;
+  return value == high ? searchBound::exact : searchBound::lower;
+}
 
 // The step for child `index` of the position in `parent`, line of play
 // included.
@@ -176,15 +258,26 @@ inline searchStep childStep(frame& parent, std::size_t index) {
 template <class Visitor>
 int searchTree(node& root, Visitor& visitor, player rootPlayer) {
   using searchDetail::frame;
+  constexpr bool windowed = searchDetail::followsWindow<Visitor>::value;
   searchStep rootStep;
   rootStep.position = &root;
   rootStep.children = root.getChildCount();
   rootStep.onLine = true;
-  visitor.enter(rootStep);
+  const searchWindow startWindow{searchDetail::maximizingStart,
+                                 searchDetail::minimizingStart};
   if (rootStep.children == 0) {
-    visitor.leave(rootStep, root.getValue());
-    return root.getValue();
+    const int value = root.getValue();
+    if constexpr (windowed) {
+      visitor.enter(rootStep, searchPlayer::leaf, startWindow);
+      visitor.leave(rootStep, searchOutcome{value, searchBound::exact,
+                                            startWindow, value, value});
+    } else {
+      visitor.enter(rootStep);
+      visitor.leave(rootStep, value);
+    }
+    return value;
   }
+  if constexpr (!windowed) visitor.enter(rootStep);
   // One frame a level, grown as the search goes deeper; `f` is the open
   // position deepest down.
   std::vector<frame> stack(64);
@@ -201,11 +294,46 @@ int searchTree(node& root, Visitor& visitor, player rootPlayer) {
     at->value = at->maximizing ? searchDetail::maximizingStart
                                : searchDetail::minimizingStart;
     at->lineTaken = false;
+    if constexpr (windowed) {
+      // The identities of max and min: the first child sets both ends.
+      at->low = at->high = at->maximizing ? noLowerEnd : noUpperEnd;
+    }
   };
-  open(f, rootStep, searchDetail::maximizingStart,
-       searchDetail::minimizingStart);
-  // Folds a child's search value into the open position `at`, and tells the
-  // visitor of the children it then skips.
+  // Tells a visitor that follows the window of the open position `at`.
+  auto entered = [&](frame* at) {
+    if constexpr (windowed) {
+      visitor.enter(at->step,
+                    at->maximizing ? searchPlayer::max : searchPlayer::min,
+                    searchWindow{at->alpha, at->beta});
+    }
+  };
+  auto left = [&visitor](frame* at) {
+    if constexpr (windowed) {
+      visitor.leave(at->step,
+                    searchOutcome{at->value,
+                                  searchDetail::boundOf(at->value, at->low,
+                                                        at->high),
+                                  searchWindow{at->alpha, at->beta}, at->low,
+                                  at->high});
+    } else {
+      visitor.leave(at->step, at->value);
+    }
+  };
+  open(f, rootStep, startWindow.alpha, startWindow.beta);
+  entered(f);
+  // Widens the range proved for the open position `at` by a child's,
+  // [low, high]; only for a visitor that follows the window.
+  auto widen = [](frame* at, std::int64_t low, std::int64_t high) {
+    if (at->maximizing) {
+      if (low > at->low) at->low = low;
+      if (high > at->high) at->high = high;
+    } else {
+      if (low < at->low) at->low = low;
+      if (high < at->high) at->high = high;
+    }
+  };
+  // Folds a child's search value into the open position `at`, and tells
+  // the visitor of the children it then skips.
   auto fold = [&visitor](frame* at, int childValue) {
     if (at->maximizing) {
       if (childValue > at->value) at->value = childValue;
@@ -222,6 +350,18 @@ int searchTree(node& root, Visitor& visitor, player rootPlayer) {
     }
     // A cut at the last child, the most common, skips nothing.
     if (at->next == at->step.children) return;
+    if constexpr (windowed) {
+      // A skipped child could be worth anything: the range opens on the
+      // side the search did not look.
+      if (at->maximizing) {
+        at->high = noUpperEnd;
+      } else {
+        at->low = noLowerEnd;
+      }
+      visitor.cut(at->step, searchCut{at->value,
+                                      searchWindow{at->alpha, at->beta},
+                                      at->next + 1});
+    }
     for (; at->next < at->step.children; ++at->next) {
       visitor.skip(searchDetail::childStep(*at, at->next));
     }
@@ -229,13 +369,22 @@ int searchTree(node& root, Visitor& visitor, player rootPlayer) {
   for (;;) {
     if (f->next < f->step.children) {
       const searchStep step = searchDetail::childStep(*f, f->next++);
-      visitor.enter(step);
       if (step.children == 0) {
         const int value = step.position->getValue();
-        visitor.leave(step, value);
+        if constexpr (windowed) {
+          const searchWindow window{f->alpha, f->beta};
+          visitor.enter(step, searchPlayer::leaf, window);
+          visitor.leave(step, searchOutcome{value, searchBound::exact, window,
+                                            value, value});
+        } else {
+          visitor.enter(step);
+          visitor.leave(step, value);
+        }
+        if constexpr (windowed) widen(f, value, value);
         fold(f, value);
         continue;
       }
+      if constexpr (!windowed) visitor.enter(step);
       if (f + 1 == stack.data() + stack.size()) {
         const std::size_t at = stack.size() - 1;
         stack.resize(2 * stack.size());
@@ -243,11 +392,13 @@ int searchTree(node& root, Visitor& visitor, player rootPlayer) {
       }
       open(f + 1, step, f->alpha, f->beta);
       ++f;
+      entered(f);
       continue;
     }
-    visitor.leave(f->step, f->value);
+    left(f);
     if (f == stack.data()) return f->value;
     --f;
+    if constexpr (windowed) widen(f, f[1].low, f[1].high);
     fold(f, f[1].value);
   }
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -25,9 +24,8 @@
 #include <vector>
 
 #include "input.h"
-#include "node.h"
 #include "reading.h"
-#include "result.h"
+#include "records.h"
 #include "strict.h"
 #include "tarvok.h"
 
@@ -40,29 +38,10 @@ namespace {
 constexpr std::size_t blockTrees = 256;
 constexpr std::size_t blockText = std::size_t{256} << 10;
 // How many blocks may be in flight for each thread that evaluates.
-constexpr std::size_t blocksPerThread = 4;
+constexpr std::size_t blocksPerThread = 16;
 // The first buffer that --lines reads an input into; a line longer than a
 // buffer gets one twice as large.
 constexpr std::size_t firstChunk = std::size_t{1} << 20;
-
-// How one input is named.
-struct inputName {
-  std::string shown;     // in records: the operand, "-" for standard input
-  std::string messages;  // in messages: "<stdin>" for standard input
-};
-
-// One tree of a block: its text, and with --lines its line's number.
-struct treeText {
-  std::string_view text;
-  std::size_t lineNumber;  // 0 without --lines
-};
-
-// Where one tree's record and message end in its block's output.
-struct recordEnd {
-  std::size_t out;
-  std::size_t err;
-  bool failed;
-};
 
 // Consecutive trees of one input, or the failure of the input itself, and
 // once done, what they write.
@@ -76,302 +55,24 @@ struct block {
   std::optional<std::string> inputFailure;
   std::string jsonMessage;  // the failure's "message" for --json
 
-  std::string out;
-  std::string err;
-  std::vector<recordEnd> ends;
+  records output;
   std::exception_ptr thrown;  // from outside any one tree: memory refused
 
   std::atomic<bool> claimed{false};  // some thread evaluates it
   std::atomic<bool> done{false};
 };
 
-// A stream buffer that appends to a string: the output of the trees of a
-// block, written by the writers of report.h, drawing.h and graph.h.
-class appender : public std::streambuf {
- public:
-  explicit appender(std::string& into) : into_(into) {}
-
- protected:
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      into_ += traits_type::to_char_type(c);
-    }
-    return traits_type::not_eof(c);
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    into_.append(s, static_cast<std::size_t>(n));
-    return n;
-  }
-
- private:
-  std::string& into_;
-};
-
-// `text` as the inside of a JSON string: quote, backslash and control
-// characters escaped, a byte that does not belong to well-formed UTF-8 as
-// U+FFFD.
-void appendJsonString(std::string& out, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
-  out += '"';
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-      ++i;
-    } else if (c < 0x20) {
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-      ++i;
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-    } else {
-      // The length a lead byte announces, and the bounds of the first
-      // continuation byte, which rule out overlong forms and surrogates.
-      std::size_t length = 0;
-      unsigned char low = 0x80, high = 0xbf;
-      if (c >= 0xc2 && c <= 0xdf) {
-        length = 2;
-      } else if (c >= 0xe0 && c <= 0xef) {
-        length = 3;
-        if (c == 0xe0) low = 0xa0;
-        if (c == 0xed) high = 0x9f;
-      } else if (c >= 0xf0 && c <= 0xf4) {
-        length = 4;
-        if (c == 0xf0) low = 0x90;
-        if (c == 0xf4) high = 0x8f;
-      }
-      bool wellFormed = length != 0 && i + length <= text.size();
-      for (std::size_t k = 1; wellFormed && k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        wellFormed = k == 1 ? next >= low && next <= high
-                            : next >= 0x80 && next <= 0xbf;
-      }
-      if (wellFormed) {
-        out.append(text.substr(i, length));
-        i += length;
-      } else {
-        out += "\xef\xbf\xbd";
-        ++i;
-      }
-    }
-  }
-  out += '"';
-}
-
-void appendNumber(std::string& out, std::size_t number) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-}
-
-// A name for a DOT comment: control characters, a line end among them,
-// shown as \xHH, so that the comment stays one line.
-void appendCommentName(std::string& out, std::string_view name) {
-  static constexpr char hex[] = "0123456789abcdef";
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-}
-
-// What every tree of the batch is read and written by.
-struct batchSettings {
-  const commandLine* line = nullptr;
-  readingRules rules;
-  bool severalInputs = false;  // records carry NAME
-};
-
-// Appends tree `tree`'s record, and its message if it fails, to `into`.
-class recordMaker {
- public:
-  recordMaker(const batchSettings& settings, block& into)
-      : s_(settings), b_(into), sink_(into.out), stream_(&sink_) {}
-
-  // "NAME" or "NAME:LINE", as headers and failure records show a tree.
-  void appendWhere(std::string& out, std::size_t lineNumber) {
-    out += b_.name->shown;
-    if (lineNumber != 0) {
-      out += ':';
-      appendNumber(out, lineNumber);
-    }
-  }
-
-  // The record that stands for a tree that failed, whose message `err`
-  // already holds. `json` is the failure's object after "error":.
-  void failureRecord(std::size_t lineNumber, const std::string& json) {
-    std::string& out = b_.out;
-    switch (s_.line->output) {
-      case outputFormat::json:
-        out += "{\"file\": ";
-        appendJsonString(out, b_.name->shown);
-        if (s_.line->lines) {
-          out += ", \"line_number\": ";
-          appendNumber(out, lineNumber);
-        }
-        out += ", \"error\": ";
-        out += json;
-        out += "}\n";
-        return;
-      case outputFormat::graph:
-        out += "// ";
-        appendCommentName(out, b_.name->shown);
-        if (lineNumber != 0) {
-          out += ':';
-          appendNumber(out, lineNumber);
-        }
-        out += ": error\ndigraph tarvok {\n  0 [shape=plaintext, label=\"error\"];\n}\n";
-        return;
-      case outputFormat::explain:
-      case outputFormat::drawing:
-        header(lineNumber);
-        [[fallthrough]];
-      case outputFormat::value:
-        appendWhere(out, lineNumber);
-        out += ": error\n";
-        return;
-    }
-  }
-
-  // The error object of --json: the message, and the place where known.
-  static std::string errorJson(std::string_view message,
-                               std::optional<textPlace> at,
-                               std::size_t lineOnly) {
-    std::string json = "{\"message\": ";
-    appendJsonString(json, message);
-    if (at) {
-      json += ", \"line\": ";
-      appendNumber(json, at->line);
-      json += ", \"column\": ";
-      appendNumber(json, at->column);
-    } else if (lineOnly != 0) {
-      json += ", \"line\": ";
-      appendNumber(json, lineOnly);
-    }
-    return json + "}";
-  }
-
-  void header(std::size_t lineNumber) {
-    std::string& out = b_.out;
-    out += "==> ";
-    appendWhere(out, lineNumber);
-    out += " <==\n";
-  }
-
-  // The record of one tree, or its failure.
-  void tree(const treeText& tree) {
-    readingRules rules = s_.rules;
-    rules.firstLine = tree.lineNumber != 0 ? tree.lineNumber : 1;
-    const std::string& messageName = b_.name->messages;
-    if (rules.strict) {
-      if (const std::optional<strictProblemAt> problem =
-              findStrictProblem(tree.text, rules.leadingEmptyLines)) {
-        b_.err += *rejection(tree.text, messageName, rules);
-        failureRecord(tree.lineNumber,
-                      errorJson(problem->message,
-                                placeIn(tree.text, problem->offset,
-                                        rules.firstLine),
-                                0));
-        return;
-      }
-    }
-    const std::size_t outBefore = b_.out.size();
-    try {
-      if (s_.line->output == outputFormat::value) {
-        node root = evaluateText(tree.text, rules);
-        if (s_.severalInputs) {
-          b_.out += b_.name->shown;
-          b_.out += ": ";
-        }
-        char digits[16];
-        b_.out.append(digits,
-                      std::to_chars(digits, digits + sizeof digits,
-                                    root.getValue())
-                          .ptr);
-        b_.out += '\n';
-        return;
-      }
-      node root = evaluateText(tree.text, rules);
-      switch (s_.line->output) {
-        case outputFormat::json: {
-          const std::size_t at = b_.out.size();
-          writeResult(*s_.line, root, stream_);
-          // The object's "{" makes way for the keys that place the tree.
-          std::string keys = "{\"file\": ";
-          appendJsonString(keys, b_.name->shown);
-          if (s_.line->lines) {
-            keys += ", \"line_number\": ";
-            appendNumber(keys, tree.lineNumber);
-          }
-          keys += ", ";
-          b_.out.replace(at, 1, keys);
-          return;
-        }
-        case outputFormat::graph:
-          b_.out += "// ";
-          appendCommentName(b_.out, b_.name->shown);
-          if (tree.lineNumber != 0) {
-            b_.out += ':';
-            appendNumber(b_.out, tree.lineNumber);
-          }
-          b_.out += '\n';
-          break;
-        default:
-          header(tree.lineNumber);
-          break;
-      }
-      writeResult(*s_.line, root, stream_);
-    } catch (const std::exception& e) {
-      // Nothing of the record stays; the message is placed at the tree's
-      // first line, where no column is known.
-      b_.out.resize(outBefore);
-      const std::string_view message =
-          dynamic_cast<const std::bad_alloc*>(&e) != nullptr
-              ? std::string_view("out of memory")
-              : std::string_view(e.what());
-      const std::size_t start = treeStart(tree.text, rules.leadingEmptyLines);
-      const std::size_t line = placeIn(tree.text, start, rules.firstLine).line;
-      b_.err += messageName;
-      b_.err += ':';
-      appendNumber(b_.err, line);
-      b_.err += ": error: ";
-      b_.err += message;
-      b_.err += '\n';
-      failureRecord(tree.lineNumber, errorJson(message, std::nullopt, line));
-    }
-  }
-
- private:
-  const batchSettings& s_;
-  block& b_;
-  appender sink_;
-  std::ostream stream_;
-};
-
 // Evaluates every tree of `b` into its output. Never throws: what leaves
 // the work is kept in b.thrown for the writer.
-void evaluateBlock(const batchSettings& settings, block& b) {
+void evaluateBlock(const recordSettings& settings, block& b) {
   try {
-    recordMaker records(settings, b);
+    recordWriter records(settings, *b.name, b.output);
     if (b.inputFailure) {
-      b.err = *b.inputFailure;
-      records.failureRecord(0, recordMaker::errorJson(b.jsonMessage,
-                                                      std::nullopt, 0));
-      b.ends.push_back({b.out.size(), b.err.size(), true});
+      records.inputFailure(*b.inputFailure, b.jsonMessage);
       return;
     }
-    b.ends.reserve(b.trees.size());
-    for (const treeText& tree : b.trees) {
-      const std::size_t errBefore = b.err.size();
-      records.tree(tree);
-      b.ends.push_back({b.out.size(), b.err.size(), b.err.size() != errBefore});
-    }
+    b.output.ends.reserve(b.trees.size());
+    for (const treeText& tree : b.trees) records.tree(tree);
   } catch (...) {
     b.thrown = std::current_exception();
   }
@@ -381,7 +82,7 @@ void evaluateBlock(const batchSettings& settings, block& b) {
 // it and every block before it are done.
 class batchRun {
  public:
-  batchRun(const batchSettings& settings, workerPool* pool, std::ostream& out,
+  batchRun(const recordSettings& settings, workerPool* pool, std::ostream& out,
            std::ostream& err)
       : settings_(settings),
         out_(out),
@@ -470,9 +171,12 @@ class batchRun {
 
   // Writes `b`'s records and messages, each tree's message before its
   // record, `out` flushed first so that a terminal shows them in turn.
-  void write(const block& b) {
-    const bool separated = settings_.line->output != outputFormat::value &&
-                           settings_.line->output != outputFormat::json;
+  void write(const block& done) {
+    const records& b = done.output;
+    const outputFormat form = settings_.line->output;
+    const bool separated = form != outputFormat::value &&
+                           form != outputFormat::json &&
+                           form != outputFormat::jsonTrace;
     std::size_t outFrom = 0;
     std::size_t errFrom = 0;
     for (const recordEnd& end : b.ends) {
@@ -495,7 +199,7 @@ class batchRun {
     noteWrite();
   }
 
-  const batchSettings& settings_;
+  const recordSettings& settings_;
   std::ostream& out_;
   std::ostream& err_;
   const std::size_t window_;
@@ -683,7 +387,7 @@ int runBatch(const commandLine& given, workerPool* pool, std::istream& in,
   const bool dataFile = line.input == inputSource::dataFile;
   if (dataFile) line.operands = {dataFileName};
 
-  batchSettings settings;
+  recordSettings settings;
   settings.line = &line;
   settings.rules.strict = readsStrictly(line);
   settings.rules.leadingEmptyLines = true;

@@ -40,7 +40,9 @@
 // ": error" and a graph of one node labelled "error". An input that
 // cannot be read, and without --lines one that holds no tree, writes
 // "tarvok: NAME: REASON" (for -f, "File not found, or could not be
-// opened.") or "tarvok: NAME holds no tree" and one failure record; with
+// opened.", for "-", "tarvok: cannot read standard input"), or "tarvok:
+// NAME holds no tree" ("tarvok: no tree given on standard input"), and one
+// failure record, whose "line_number" is 0 with --json and --lines; with
 // --lines an input with no tree writes nothing and is no failure. The run
 // goes on after every failure.
 //
@@ -59,8 +61,7 @@
 // Returns 0 when every tree was evaluated and written, 1 when any failed
 // or `out` could not be written ("tarvok: cannot write to standard output",
 // after which nothing more is read). Throws std::bad_alloc when memory for
-// the batch itself is refused. REQUIRES: line.what is evaluate, and
-// --html is not among the options.
+// the batch itself is refused. REQUIRES: line.what is evaluate.
 int runBatch(const commandLine& line, workerPool* pool, std::istream& in,
              std::ostream& out, std::ostream& err);
 

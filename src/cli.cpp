@@ -53,10 +53,18 @@ constexpr longOption longOptions[] = {
      "write a short report of the analysis"},
     {"tree", outputFormat::drawing, takes::depth, nullptr, "--tree[=DEPTH]",
      "draw the evaluated tree, DEPTH levels below the root"},
-    {"ascii", outputFormat::value, takes::nothing, &commandLine::ascii,
-     "--ascii", "with --tree, draw in ASCII characters"},
     {"dot", outputFormat::graph, takes::depth, nullptr, "--dot[=DEPTH]",
      "write the evaluated tree as a Graphviz graph"},
+    {"trace", outputFormat::trace, takes::depth, nullptr, "--trace[=DEPTH]",
+     "write the search as it happens; with --json, JSON Lines"},
+    {"html", outputFormat::page, takes::depth, nullptr, "--html[=DEPTH]",
+     "write a page that steps through the search"},
+    {"ascii", outputFormat::value, takes::nothing, &commandLine::ascii,
+     "--ascii", "with --tree or --trace, draw in ASCII characters"},
+    {"search", outputFormat::value, takes::nothing, &commandLine::search,
+     "--search", "with --tree or --dot, label what the search knows"},
+    {"names", outputFormat::value, takes::nothing, &commandLine::names,
+     "--names", "name positions in reports, pictures and traces"},
     {"strict", outputFormat::value, takes::nothing, &commandLine::strict,
      "--strict", "reject a text that is not a plainly written tree"},
     {"lenient", outputFormat::value, takes::nothing, &commandLine::lenient,
@@ -70,6 +78,7 @@ constexpr longOption longOptions[] = {
 };
 
 std::string_view optionName(outputFormat output) {
+  if (output == outputFormat::jsonTrace) output = outputFormat::trace;
   for (const longOption& option : longOptions) {
     if (option.flag == nullptr && option.value != takes::player &&
         option.value != takes::jobs && option.output == output) {
@@ -77,6 +86,20 @@ std::string_view optionName(outputFormat output) {
     }
   }
   return {};
+}
+
+// The output of `given` after `have`: `given` alone, the JSON trace for
+// --trace with --json in either order, or outputFormat::value when the
+// two exclude each other.
+outputFormat combined(outputFormat have, outputFormat given) {
+  using out = outputFormat;
+  if (have == out::value || have == given) return given;
+  const bool trace = have == out::trace || have == out::jsonTrace;
+  const bool json = have == out::json || have == out::jsonTrace;
+  if ((trace && given == out::json) || (json && given == out::trace)) {
+    return out::jsonTrace;
+  }
+  return out::value;
 }
 
 // The long option that `arg` names, with or without "=VALUE"; null if none.
@@ -123,7 +146,6 @@ std::optional<std::string> applyOption(const longOption& option,
   const std::string_view value =
       hasValue ? arg.substr(equals + 1) : std::string_view();
   const std::string name(option.name);
-  line.anyOption = true;
   if (option.value == takes::nothing && hasValue) {
     return "option '--" + name + "' takes no value";
   }
@@ -158,11 +180,13 @@ std::optional<std::string> applyOption(const longOption& option,
     line.jobs = static_cast<unsigned>(std::min(jobs, mostJobs));
     return std::nullopt;
   }
-  if (line.output != outputFormat::value && line.output != option.output) {
+  const outputFormat output = combined(line.output, option.output);
+  if (output == outputFormat::value) {
     return "--" + std::string(optionName(line.output)) + " and --" + name +
            " exclude each other: give one of them";
   }
-  line.output = option.output;
+  line.output = output;
+  if (option.value != takes::depth) return std::nullopt;
   line.depth = noDepthLimit;
   if (hasValue && !parseDepth(value, line.depth)) {
     return "--" + name + "=DEPTH takes a number of levels, 0 or more, not " +
@@ -250,8 +274,25 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
                       "--strict and --lenient exclude each other: give one "
                       "of them");
   }
-  if (line.ascii && line.output != outputFormat::drawing) {
-    return usageError(line, "--ascii goes with --tree");
+  using out = outputFormat;
+  const outputFormat chosen = line.output;
+  if (line.ascii && chosen != out::drawing && chosen != out::trace) {
+    return usageError(
+        line, "--ascii goes with --tree, and with --trace without --json");
+  }
+  if (line.search && chosen != out::drawing && chosen != out::graph) {
+    return usageError(line, "--search goes with --tree and --dot");
+  }
+  if (line.names && chosen != out::explain && chosen != out::drawing &&
+      chosen != out::graph && chosen != out::trace && chosen != out::page) {
+    return usageError(line,
+                      "--names goes with --explain, --tree, --dot, --html, "
+                      "and with --trace without --json");
+  }
+  if (chosen == out::page && isBatch(line)) {
+    return usageError(line,
+                      "--html writes the page of one tree: not with --lines "
+                      "or more than one input");
   }
   return line;
 }
@@ -279,7 +320,7 @@ std::string helpText() {
   text += entry("tarvok FILE", "read FILE, its lines joined, strictly");
   text += entry("tarvok -", "read all of standard input as a FILE, strictly");
   text += entry("tarvok FILE FILE...", "a batch: one tree each FILE or -, in order");
-  text += entry("tarvok --lines FILE...", "a batch: one tree each line (no FILE: -)");
+  text += entry("tarvok --lines ...", "a batch: one tree a line of each FILE (none: -)");
   text += entry("tarvok -h, --help", "write this help and exit");
   text += entry("tarvok --version", "write the version and exit");
   text += "\nOptions:\n";
@@ -289,15 +330,15 @@ std::string helpText() {
   text += entry("--", "end the options: every later argument is an operand");
   text +=
       "\n"
-      "One output option at most; an option given twice takes its last "
-      "value.\n"
+      "One output option at most, or --trace with --json; an option given "
+      "twice\ntakes its last value.\n"
       "A batch writes one record a tree, in input order: \"VALUE\" (with more\n"
       "than one input \"NAME: VALUE\"), a JSON Lines object with --json, a\n"
       "report or picture under \"==> NAME <==\" (for --dot \"// NAME\"); a tree\n"
       "that fails writes \"NAME:LINE: error\" in its place and the run goes on.\n"
       "Exit status: 0 for a result, 1 for a tree or input that cannot be "
       "read\n"
-      "(in a batch: for any), 2 for a usage error.\n"
+      "(in a batch, for any of them), 2 for a usage error.\n"
       "Full documentation: man tarvok (doc/tarvok.1 in the source).\n";
   return text;
 }

@@ -22,7 +22,10 @@ enum class outputFormat {
   json,     // --json
   explain,  // --explain
   drawing,  // --tree[=DEPTH]
-  graph     // --dot[=DEPTH]
+  graph,    // --dot[=DEPTH]
+  trace,    // --trace[=DEPTH]
+  jsonTrace,  // --trace[=DEPTH] with --json
+  page        // --html[=DEPTH]
 };
 
 // A depth limit that limits nothing.
@@ -46,12 +49,13 @@ struct commandLine {
   bool lines = false;  // --lines
   unsigned jobs = 0;   // --jobs=N, at most mostJobs; 0 when not given
   outputFormat output = outputFormat::value;
-  int depth = noDepthLimit;  // --tree=DEPTH, --dot=DEPTH
+  int depth = noDepthLimit;  // --tree=, --dot=, --trace=, --html=DEPTH
   bool ascii = false;        // --ascii
+  bool search = false;       // --search
+  bool names = false;        // --names
   bool strict = false;       // --strict
   bool lenient = false;      // --lenient
   player root = player::max;  // --root=PLAYER
-  bool anyOption = false;    // any long option above was given
   // For namedFile: the option that takes a number given without one just
   // before FILE, when FILE is digits only ("--tree" of "--tree 1"); empty
   // otherwise. A FILE that cannot be opened is then likely "--tree=1".
@@ -88,11 +92,15 @@ bool readsStrictly(const commandLine& line);
 //     other, "-f" and "-h" included, a FILE;
 //   - anything else, the empty argument included: a usage error naming it.
 // The long options (--json, --explain, --tree[=DEPTH], --dot[=DEPTH],
-// --ascii, --strict, --lenient, --root=PLAYER, --lines, --jobs=N) may stand before or after
-// the mode argument, and one given twice takes its last value. Two
-// different output options, --strict with --lenient, an option given a
-// value it does not take or a bad one, and --ascii without --tree, are
-// usage errors.
+// --trace[=DEPTH], --html[=DEPTH], --ascii, --search, --names, --strict,
+// --lenient, --root=PLAYER, --lines, --jobs=N) may stand before or after the mode argument,
+// and one given twice takes its last value. Two different output options
+// (but --trace with --json, which is the JSON trace), --strict with
+// --lenient, an option given a value it does not take or a bad one are
+// usage errors, and so is a modifier without an output it goes with:
+// --ascii with --tree or the text --trace, --search with --tree or --dot,
+// --names with --explain, --tree, --dot, --html or the text --trace;
+// --html in a batch, too.
 commandLine parseCommandLine(const std::vector<std::string>& args);
 
 // helpText()

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "analysis.h"
 #include "block_writer.h"
+#include "names.h"
 
 namespace {
 
@@ -42,16 +44,36 @@ constexpr strokeSet boxStrokes{{"├── "}, {"└── "}, {"│   "}, {"   
 constexpr strokeSet asciiStrokes{{"|-- "}, {"`-- "}, {"|   "}, {"    "}};
 
 // A searchTree visitor that writes one line for each position or pruned
-// subtree, and one for what lies below the last drawn level.
+// subtree, and one for what lies below the last drawn level. Only a
+// `labelled` drawer looks for search labels and names: the plain one is
+// compiled without them.
+template <bool labelled>
 class drawer {
  public:
-  drawer(blockWriter& out, int depth, bool ascii, player root)
+  // `labels` and `names` may be null: no search labels, no names.
+  drawer(blockWriter& out, int depth, bool ascii, player root,
+         searchLabels* labels, breadthFirstNumbers* names)
       : out_(out),
         root_(root),
         limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
-        pieces_(ascii ? asciiStrokes : boxStrokes) {}
+        pieces_(ascii ? asciiStrokes : boxStrokes),
+        signs_(ascii ? asciiSigns : unicodeSigns),
+        labels_(labels),
+        names_(names) {}
 
-  void enter(const searchStep& step) {
+  // Inlined into the search, as the plain drawer once was by itself.
+  [[gnu::always_inline]] void enter(const searchStep& step) {
+    // Labels and names are for the positions drawn: the labels were taken
+    // to the same depth, and names are counted a level at a time.
+    searchLabel label;
+    bool hasLabel = false;
+    if constexpr (labelled) {
+      if (labels_ && step.children != 0 && step.depth <= limit_) {
+        label = labels_->front();
+        labels_->pop_front();
+        hasLabel = true;
+      }
+    }
     if (step.depth > limit_) {
       ++hidden_;
       return;
@@ -59,13 +81,21 @@ class drawer {
     node& position = *step.position;
     char* at = out_.reserve(lineRoom);
     at = indent(at, step.depth, step.last);
+    if constexpr (labelled) {
+      if (names_) at = putText(putName(at, names_->take(step.depth)), " ");
+    }
     if (position.getChildCount() == 0) {
       at = putText(at, "leaf ");
     } else {
       at = putText(at, maximizes(position.getLevel(), root_) ? "max " : "min ");
       openLevel(step.depth, step.last);
     }
-    at = putDecimal(at, position.getValue());
+    if (labelled && hasLabel) {
+      at = putBounded(at, label.value, label.bound, signs_);
+      at = putWindow(putText(at, " "), label.window);
+    } else {
+      at = putDecimal(at, position.getValue());
+    }
     out_.commit(endLine(at, step.onLine));
     if (step.depth == limit_) hidden_ = 0;
   }
@@ -78,6 +108,12 @@ class drawer {
     }
     char* at = out_.reserve(lineRoom);
     at = indent(at, step.depth, step.last);
+    if constexpr (labelled) {
+      if (names_) {
+        at = putText(putName(at, names_->next(step.depth)), " ");
+        names_->pass(*step.position, step.depth);
+      }
+    }
     at = putText(at, "pruned, ");
     at = count(at, positions);
     out_.commit(endLine(at, step.onLine));
@@ -94,7 +130,8 @@ class drawer {
 
  private:
   // Enough for any line: "[N] ", drawnLevels - 1 strokes of at most 6
-  // bytes, a branch, and the longest text with its count.
+  // bytes, a branch, and the longest text with its count, or a name, a
+  // bound, a value and a window.
   static constexpr std::size_t lineRoom = 256;
 
   // Writes the indentation of a line `depth` levels down: a stroke for
@@ -141,6 +178,9 @@ class drawer {
   const player root_;
   const int limit_;
   const strokeSet pieces_;
+  const boundSigns signs_;
+  searchLabels* labels_;  // those of the positions still to draw
+  breadthFirstNumbers* names_;
   // The strokes under the open positions, one a level from level 1 on;
   // the one for level i starts at start_[i].
   std::string columns_;
@@ -152,8 +192,19 @@ class drawer {
 }  // namespace
 
 void drawTree(node& root, std::ostream& out, int depth, bool ascii,
-              player rootPlayer) {
+              pictureLabels labels, player rootPlayer) {
   blockWriter writer(out);
-  drawer lines(writer, depth, ascii, rootPlayer);
+  if (!labels.search && !labels.names) {
+    drawer<false> lines(writer, depth, ascii, rootPlayer, nullptr, nullptr);
+    searchTree(root, lines, rootPlayer);
+    return;
+  }
+  searchLabels known;
+  if (labels.search) known = searchLabelsOf(root, depth, rootPlayer);
+  std::optional<breadthFirstNumbers> names;
+  if (labels.names) names.emplace(root);
+  drawer<true> lines(writer, depth, ascii, rootPlayer,
+                     labels.search ? &known : nullptr,
+                     names ? &*names : nullptr);
   searchTree(root, lines, rootPlayer);
 }

@@ -8,6 +8,7 @@
 
 #include "levels.h"
 #include "node.h"
+#include "search_labels.h"
 
 // How many levels of indentation a line shows at most. A deeper line
 // starts again at the left margin, after "[N] ", N being the levels left
@@ -49,10 +50,20 @@ constexpr int drawnLevels = 16;
 // runs on into them). `ascii` draws with "|-- ", "`-- " and "|   "
 // instead of "├── ", "└── " and "│   ".
 //
+// With `labels.search`, a position the search visits shows what the
+// search backed up in place of its minimax value, "5", "≤ 2" or "≥ 6"
+// ("<= 2" and ">= 6" with `ascii`; see putBounded in search_labels.h), and
+// one with children then the window it left with, "[3, +inf]":
+// "min ≤ 2 [3, +inf]". With `labels.names`, each position's line and each
+// pruned line begins with the position's name and a blank: "C leaf 3 *",
+// "F pruned, 1 position".
+//
 // Output goes out in blocks; a failed write shows in `out`'s state. Time is
-// linear in the tree, memory is a few bytes a level. REQUIRES: minmax has
-// evaluated `root`.
+// linear in the tree, memory is a few bytes a level, and with
+// `labels.search` 16 bytes for each drawn position with children (the
+// search runs once more before the drawing, to label them). REQUIRES:
+// minmax has evaluated `root` with `rootPlayer`.
 void drawTree(node& root, std::ostream& out, int depth, bool ascii,
-              player rootPlayer = player::max);
+              pictureLabels labels = {}, player rootPlayer = player::max);
 
 #endif  // TARVOK_DRAWING_H_

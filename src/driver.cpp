@@ -85,9 +85,10 @@ int readText(const commandLine& line, std::istream& in, std::ostream& out,
              std::ostream& err, runText& into) {
   switch (line.input) {
     case inputSource::prompt: {
-      // The prompt stays off standard output when an option chose what
-      // goes there; a person at a terminal still sees it.
-      if (!line.anyOption) {
+      // The prompt stays off standard output when an output option chose
+      // what goes there; a person at a terminal still sees it. The options
+      // that change only the reading or the evaluation leave it there.
+      if (line.output == outputFormat::value) {
         out << prompt;
         if (!flushed(out, err)) return 1;
       } else if (isTerminal(in)) {

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "analysis.h"
 #include "block_writer.h"
+#include "names.h"
 
 namespace {
 
@@ -59,17 +61,35 @@ struct identifier {
 
 // A searchTree visitor that writes the node and the edge of each drawn
 // position, walking itself through the subtrees the search skips.
+template <bool labelled>
 class grapher {
  public:
-  grapher(blockWriter& out, int depth, player root)
+  // `labels` and `names` may be null: no search labels, no names.
+  grapher(blockWriter& out, int depth, player root, searchLabels* labels,
+          breadthFirstNumbers* names)
       : out_(out),
         root_(root),
-        limit_(depth < 0 ? std::numeric_limits<int>::max() : depth) {}
+        limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
+        labels_(labels),
+        names_(names) {}
 
-  void enter(const searchStep& step) {
+  // Inlined into the search, as the plain grapher once was by itself.
+  [[gnu::always_inline]] void enter(const searchStep& step) {
+    // Labels and names are for the positions drawn: the labels were taken
+    // to the same depth, and names are counted a level at a time.
+    if constexpr (labelled) {
+      hasLabel_ = labels_ && step.children != 0 && step.depth <= limit_;
+      if (hasLabel_) {
+        label_ = labels_->front();
+        labels_->pop_front();
+      }
+    }
     if (step.depth > limit_) {
       ++hidden_;
       return;
+    }
+    if constexpr (labelled) {
+      if (names_) name_ = names_->take(step.depth);
     }
     const auto level = static_cast<std::size_t>(step.depth);
     if (level >= idAt_.size()) idAt_.resize(level + 1);
@@ -109,6 +129,10 @@ class grapher {
   // Draws the subtree the search skips at `step`, to the depth limit.
   void prunedSubtree(const searchStep& step) {
     const identifier id = next_;
+    if constexpr (labelled) {
+      hasLabel_ = false;
+      if (names_) name_ = names_->take(step.depth);
+    }
     drawPosition(next_, *step.position,
                  &idAt_[static_cast<std::size_t>(step.depth) - 1], step.onLine,
                  true);
@@ -130,11 +154,15 @@ class grapher {
       const bool onLine = top.onLine && !top.lineTaken &&
                           child->getValue() == top.position->getValue();
       if (onLine) top.lineTaken = true;
+      const int depth = step.depth + static_cast<int>(open_.size());
+      if constexpr (labelled) {
+        if (names_) name_ = names_->take(depth);
+      }
       drawPosition(next_, *child, &top.id, onLine, true);
       const identifier childId = next_;
       next_.advance();
       if (child->getChildCount() == 0) continue;
-      if (step.depth + static_cast<int>(open_.size()) == limit_) {
+      if (depth == limit_) {
         rest(childId, measureTree(*child).positions - 1, onLine, true);
         continue;
       }
@@ -161,7 +189,8 @@ class grapher {
   }
 
   // The node of a drawn position and the edge into it from `parent`, if
-  // it has one.
+  // it has one. Labelled with name_ when there are names, and with label_
+  // in place of the value when hasLabel_.
   void drawPosition(const identifier& id, node& drawn, const identifier* parent,
                     bool onLine, bool pruned) {
     char* at = out_.reserve(2 * statementRoom);
@@ -174,7 +203,21 @@ class grapher {
     } else {
       at = putText(at, " [shape=invtriangle, label=\"");
     }
-    at = putDecimal(at, drawn.getValue());
+    if constexpr (labelled) {
+      const bool valueShown = !(pruned && labels_);
+      if (names_) {
+        at = putName(at, name_);
+        if (valueShown) at = putText(at, ": ");
+      }
+      if (hasLabel_) {
+        at = putBounded(at, label_.value, label_.bound, unicodeSigns);
+        at = putWindow(putText(at, "\\n"), label_.window);
+      } else if (valueShown) {
+        at = putDecimal(at, drawn.getValue());
+      }
+    } else {
+      at = putDecimal(at, drawn.getValue());
+    }
     at = pruned ? putText(at, "\", color=grey, fontcolor=grey];\n")
                 : putText(at, "\"];\n");
     if (parent != nullptr) at = edge(at, *parent, id, onLine, pruned);
@@ -195,13 +238,19 @@ class grapher {
   }
 
   // Enough for any one statement: two identifiers or an identifier and a
-  // count, the longest attributes, and what identifier::put and putDecimal
-  // write past their ends. A node and its edge reserve twice this.
-  static constexpr std::size_t statementRoom = 160;
+  // count, the longest attributes and label, and what identifier::put and
+  // putDecimal write past their ends. A node and its edge reserve twice
+  // this.
+  static constexpr std::size_t statementRoom = labelled ? 192 : 160;
 
   blockWriter& out_;
   const player root_;
   const int limit_;
+  searchLabels* labels_;  // those of the positions still to draw
+  searchLabel label_;     // the position being drawn's, if hasLabel_
+  bool hasLabel_ = false;
+  breadthFirstNumbers* names_;
+  std::uint64_t name_ = 0;  // the position being drawn's number
   identifier next_;                 // the next identifier
   std::vector<identifier> idAt_;    // the open visited positions', a level
   std::vector<openPosition> open_;  // the skipped subtree being drawn
@@ -210,11 +259,21 @@ class grapher {
 
 }  // namespace
 
-void writeDot(node& root, std::ostream& out, int depth, player rootPlayer) {
+void writeDot(node& root, std::ostream& out, int depth, pictureLabels labels,
+              player rootPlayer) {
   blockWriter writer(out);
   writer << "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n";
-  {
-    grapher graph(writer, depth, rootPlayer);
+  if (!labels.search && !labels.names) {
+    grapher<false> graph(writer, depth, rootPlayer, nullptr, nullptr);
+    searchTree(root, graph, rootPlayer);
+  } else {
+    searchLabels known;
+    if (labels.search) known = searchLabelsOf(root, depth, rootPlayer);
+    std::optional<breadthFirstNumbers> names;
+    if (labels.names) names.emplace(root);
+    grapher<true> graph(writer, depth, rootPlayer,
+                        labels.search ? &known : nullptr,
+                        names ? &*names : nullptr);
     searchTree(root, graph, rootPlayer);
   }
   writer << "}\n";

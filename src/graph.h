@@ -8,6 +8,7 @@
 
 #include "levels.h"
 #include "node.h"
+#include "search_labels.h"
 
 // writeDot()
 //
@@ -46,10 +47,21 @@
 // the identifier of the first of them; its edge is bold when the line of
 // play runs on into them, and grey and dashed when they were pruned.
 //
+// With `labels.search`, a visited position is labelled with what the
+// search backed up in place of its minimax value, "5", "≤ 2" or "≥ 6",
+// and one with children then, on a second line, the window it left with:
+// label="≤ 2\n[3, +inf]" (see search_labels.h); the nodes of pruned
+// subtrees have empty labels. With `labels.names`, every label but those
+// of the "N positions" nodes begins with the position's name (see
+// names.h), followed by ": " and the rest if any: label="A: 3",
+// label="F".
+//
 // Streamed in blocks; a failed write shows in `out`'s state. Time is
-// linear in the tree, memory is a few bytes a level. REQUIRES: minmax has
+// linear in the tree, memory is a few bytes a level, and with
+// `labels.search` 16 bytes for each drawn position with children (the
+// search runs once more first, to label them). REQUIRES: minmax has
 // evaluated `root`.
 void writeDot(node& root, std::ostream& out, int depth,
-              player rootPlayer = player::max);
+              pictureLabels labels = {}, player rootPlayer = player::max);
 
 #endif  // TARVOK_GRAPH_H_

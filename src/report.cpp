@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "analysis.h"
 #include "block_writer.h"
+#include "names.h"
 
 namespace {
 
@@ -130,13 +132,16 @@ void endList(blockWriter& out, std::uint64_t shown, std::uint64_t total) {
   out << '\n';
 }
 
-// Collects the first wholeList pruned paths, as "2.3"; the search counts
-// them all.
+// Collects the first wholeList pruned paths, as "2.3", or "2.3 G" with
+// `names`; the search counts them all.
 struct prunedPathSample {
   pathTracker tracker;
+  breadthFirstNumbers* names;  // null without names
   std::vector<std::string> first;
   void enter(const searchStep& step) {
-    if (first.size() < wholeList) tracker.at(step);
+    if (first.size() == wholeList) return;
+    tracker.at(step);
+    if (names) names->take(step.depth);
   }
   void skip(const searchStep& step) {
     if (first.size() == wholeList) return;
@@ -145,6 +150,12 @@ struct prunedPathSample {
     for (std::size_t move : tracker.path()) {
       if (!text.empty()) text += '.';
       text += std::to_string(move);
+    }
+    if (names) {
+      char name[longestName];
+      text += ' ';
+      text.append(name, putName(name, names->next(step.depth)));
+      names->pass(*step.position, step.depth);
     }
     first.push_back(std::move(text));
   }
@@ -157,8 +168,11 @@ const char* plural(std::uint64_t count, const char* one, const char* many) {
 
 }  // namespace
 
-void writeExplain(node& root, std::ostream& stream, player rootPlayer) {
-  prunedPathSample sample;
+void writeExplain(node& root, std::ostream& stream, player rootPlayer,
+                  bool names) {
+  std::optional<breadthFirstNumbers> numbers;
+  if (names) numbers.emplace(root);
+  prunedPathSample sample{{}, numbers ? &*numbers : nullptr, {}};
   const treeAnalysis figures = analyzeTree(root, sample, rootPlayer);
   const treeSize& size = figures.size;
   const searchFigures& search = figures.search;

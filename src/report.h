@@ -45,8 +45,10 @@ void writeJson(node& root, std::ostream& out,
 // A list of at most seven entries is shown whole; a longer one shows its
 // first five and "and N more", so the report stays short for any tree. A
 // count of one takes the singular: "1 position", "best move:", "move
-// value:". REQUIRES: minmax has evaluated `root` with `rootPlayer`.
+// value:". With `names`, each pruned path is followed by the position's
+// name (see names.h): "pruned:       2.2 F, 2.3 G". REQUIRES: minmax has
+// evaluated `root` with `rootPlayer`.
 void writeExplain(node& root, std::ostream& out,
-                  player rootPlayer = player::max);
+                  player rootPlayer = player::max, bool names = false);
 
 #endif  // TARVOK_REPORT_H_

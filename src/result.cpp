@@ -4,7 +4,10 @@
 
 #include "drawing.h"
 #include "graph.h"
+#include "json_trace.h"
+#include "page.h"
 #include "report.h"
+#include "trace.h"
 
 void writeResult(const commandLine& line, node& root, std::ostream& out) {
   switch (line.output) {
@@ -15,13 +18,23 @@ void writeResult(const commandLine& line, node& root, std::ostream& out) {
       writeJson(root, out, line.root);
       break;
     case outputFormat::explain:
-      writeExplain(root, out, line.root);
+      writeExplain(root, out, line.root, line.names);
       break;
     case outputFormat::drawing:
-      drawTree(root, out, line.depth, line.ascii, line.root);
+      drawTree(root, out, line.depth, line.ascii, {line.search, line.names},
+               line.root);
       break;
     case outputFormat::graph:
-      writeDot(root, out, line.depth, line.root);
+      writeDot(root, out, line.depth, {line.search, line.names}, line.root);
+      break;
+    case outputFormat::trace:
+      writeTrace(root, out, line.depth, line.ascii, line.names, line.root);
+      break;
+    case outputFormat::jsonTrace:
+      writeJsonTrace(root, out, line.depth, line.root);
+      break;
+    case outputFormat::page:
+      writePage(root, out, line.depth, line.names, line.root);
       break;
   }
 }

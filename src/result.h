@@ -14,7 +14,8 @@
 // writeResult()
 //
 // Writes what `line` asks of the evaluated `root` to `out`: the value and
-// a newline, or the JSON object, the report, the drawing or the graph.
+// a newline, or the JSON object, the report, the drawing, the graph, the
+// trace of the search, as text or as JSON Lines, or the page.
 // A failed write shows in `out`'s state.
 void writeResult(const commandLine& line, node& root, std::ostream& out);
 

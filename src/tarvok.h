@@ -139,28 +139,33 @@ void printTree(node n);
 // One whole run. `args` is the command line, program name included, read
 // as cli.h's parseCommandLine says. Without a mode argument, writes the
 // prompt "Please input a tree: " to `out` and takes one word from `in` (with
-// a long option, the prompt goes to `err`, and only when `in` is standard
-// input at a terminal); with one starting "-f", reads the data file, and
-// with FILE that file, their lines joined with nothing between them; with
-// "-", all of `in`, the same way. "-h" and "--help" write the usage to
-// `out`, "--version" the name and version. With --strict, first checks
-// the text as strict.h says, and stops at its first problem. Then drops the
-// text's first byte unexamined, reads the rest as the root's group, evaluates, and
-// writes to `out` the root's value and a newline, or what the output option
-// asks for (--json, --explain: see report.h).
+// an output option, the prompt goes to `err`, and only when `in` is
+// standard input at a terminal); with one starting "-f", reads the data
+// file, and with FILE that file, their lines joined with nothing between
+// them; with "-", all of `in`, the same way. "-h" and "--help" write the
+// help to `out`, "--version" the name and version. Where the reading is
+// strict (cli.h's readsStrictly: FILE and "-", or any form with --strict),
+// first checks the text as reading.h's rejection says, and stops at its
+// first problem. Then drops the text's first byte unexamined, reads the
+// rest as the root's group, evaluates with the player --root names at the
+// root, and writes to `out` the root's value and a newline, or what the
+// output option asks for (--json, --explain: see report.h; --tree, --dot).
 //
 // The work runs on a thread of its own, with a stack sized for maxDepth
 // levels whatever the process's stack limit (see stack.h); run returns when
 // it is done.
 //
-// Returns 0 after a result (or the usage or version asked for). Returns 1
+// Returns 0 after a result (or the help or version asked for). Returns 1
 // when there is no tree text, `in` or the file cannot be read, the text is
 // rejected (a leaf out of range, groups nested too deep, a problem found by
 // --strict), memory runs out,
 // or `out` cannot be written; 2 for a usage error. Each failure writes one
-// message to `err`: "File not found, or could not be opened." for a file,
-// else a line starting "tarvok: " (followed by the usage for a usage
-// error), and nothing more to `out` than a prompt already written.
+// message to `err`, and nothing more to `out` than a prompt already
+// written: "File not found, or could not be opened." for the data file;
+// "tarvok: PATH: " and the system's reason for a FILE; a strict problem
+// as reading.h's rejection writes it, "NAME:LINE:COLUMN: error: ..." and
+// its notes; else a line starting "tarvok: ", for a usage error followed
+// by "Try 'tarvok --help' for more information.".
 int run(const std::vector<std::string>& args, std::istream& in,
         std::ostream& out, std::ostream& err);
 

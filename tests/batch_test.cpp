@@ -154,7 +154,13 @@ TEST_F(batchProgram, WritesOneRecordATreeAndGoesOnPastFailures) {
        0,
        "1\n7\n2\n",
        ""},
-      // --jobs and --lines alone, and with one operand, are a batch too.
+      // Standard output that cannot be written ends the batch.
+      {__LINE__,
+       {{"--lines", "--jobs=2", "-"}, "(1)\n(2)\n", {}, output::full},
+       1,
+       "",
+       "tarvok: cannot write to standard output\n"},
+      // --jobs with one operand and no --lines: the run of one tree.
       {__LINE__, {{"--jobs=2", "good.txt"}, {}, {}}, 0, "3\n", ""},
       // Usage errors.
       {__LINE__, {{"--jobs=0", "good.txt"}, {}, {}}, 2, "",
@@ -163,6 +169,12 @@ TEST_F(batchProgram, WritesOneRecordATreeAndGoesOnPastFailures) {
        usageError("--jobs=N takes a number of threads, 1 or more, not 'two'")},
       {__LINE__, {{"--jobs", "good.txt"}, {}, {}}, 2, "",
        usageError("option '--jobs' needs a value: --jobs=N, N threads at most")},
+      {__LINE__, {{"--html", "good.txt", "bad.txt"}, {}, {}}, 2, "",
+       usageError("--html writes the page of one tree: not with --lines or "
+                  "more than one input")},
+      {__LINE__, {{"--lines", "--html=2"}, {}, {}}, 2, "",
+       usageError("--html writes the page of one tree: not with --lines or "
+                  "more than one input")},
       {__LINE__, {{"--lines=1"}, {}, {}}, 2, "",
        usageError("option '--lines' takes no value")},
       {__LINE__, {{"good.txt", "bad.txt", "-h"}, {}, {}}, 2, "",
@@ -267,6 +279,19 @@ TEST_F(batchProgram, PlacesEveryOutputFormUnderItsTree) {
        "{\"file\": \"missing.txt\", \"line_number\": 0, \"error\": "
        "{\"message\": \"No such file or directory\"}}\n"},
       {__LINE__,
+       {"--trace=1", "good.txt", "bad.txt"},
+       "==> good.txt <==\n"
+       "enter root: max [-inf, +inf]\n"
+       "  enter 1: min [-inf, +inf]\n"
+       "  leave 1: 3 [-inf, 3]\n"
+       "  enter 2: min [3, +inf]\n"
+       "  cut 2: 2 \xe2\x89\xa4 alpha 3, skips 2.2\n"
+       "  leave 2: \xe2\x89\xa4 2 [3, +inf]\n"
+       "leave root: 3 [3, +inf]\n"
+       "\n"
+       "==> bad.txt <==\n"
+       "bad.txt: error\n"},
+      {__LINE__,
        {"--json", "good.txt", "bad.txt"},
        "{\"file\": \"good.txt\", \"value\": 3, \"best_moves\": [1], "
        "\"move_values\": [3, 2], \"line\": [{\"move\": 1, \"value\": 3}, "
@@ -321,6 +346,38 @@ TEST_F(batchProgram, WritesJsonLinesThatParse) {
     const bool bad = i == 1 || i == 4;
     EXPECT_EQ(bad ? "error" : "value", key.key());
   }
+}
+
+// The JSON trace of a batch: every event, and the failed tree's one
+// record, starts with the keys that place its tree.
+TEST_F(batchProgram, PlacesEveryEventOfTheJsonTrace) {
+  const binaryRun done =
+      start({{"--trace", "--json", "--lines", "crlf.txt"}, std::nullopt, {}});
+  EXPECT_EQ(1, done.status);
+  EXPECT_EQ(spaceInLeaf("crlf.txt", 2), done.err);
+  std::vector<int> lineNumbers;
+  std::vector<std::string> events;
+  std::size_t from = 0;
+  for (std::size_t at; (at = done.out.find('\n', from)) != std::string::npos;
+       from = at + 1) {
+    const auto object =
+        nlohmann::ordered_json::parse(done.out.substr(from, at - from));
+    auto key = object.begin();
+    ASSERT_EQ("file", key.key());
+    EXPECT_EQ("crlf.txt", key.value());
+    ++key;
+    ASSERT_EQ("line_number", key.key());
+    lineNumbers.push_back(key.value());
+    ++key;
+    events.push_back(key.key() == "event" ? std::string(key.value())
+                                          : key.key());
+  }
+  // (1,2): the root, two leaves; (3 5) fails; (4): the root and one leaf.
+  EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1, 2, 4, 4, 4, 4}), lineNumbers);
+  EXPECT_EQ((std::vector<std::string>{"enter", "enter", "leave", "enter",
+                                      "leave", "leave", "error", "enter",
+                                      "enter", "leave", "leave"}),
+            events);
 }
 
 // A --dot batch renders with dot: one picture a tree, the failed one too.
@@ -437,7 +494,7 @@ TEST_F(batchJobs, WriteTheSameBytesOnBothStreamsWhateverTheThreads) {
   }
   // By file too, with the other forms' records.
   std::ofstream(directory / "batch.txt", std::ios::binary) << batch.text;
-  for (const char* form : {"--json", "--tree=2"}) {
+  for (const char* form : {"--json", "--tree=2", "--trace"}) {
     SCOPED_TRACE(form);
     const binaryRun first =
         start({{form, "--lines", "--jobs=1", "batch.txt"}, std::nullopt, {}});
@@ -448,6 +505,20 @@ TEST_F(batchJobs, WriteTheSameBytesOnBothStreamsWhateverTheThreads) {
     EXPECT_TRUE(first.out == second.out) << "standard output differs";
     EXPECT_TRUE(first.err == second.err) << "standard error differs";
   }
+}
+
+// Both streams into one, as on a terminal: each tree's message comes just
+// before its record, whatever the threads.
+TEST_F(batchJobs, PutEachMessageBeforeItsRecordOnOneStream) {
+  invocation how{{"--lines", "--jobs=1", "-"}, "(1,2)\n(3 5)\n(4)\n", {}};
+  how.wrapper = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1"};
+  EXPECT_EQ("2\n" + spaceInLeaf("<stdin>", 2) + "-:2: error\n4\n",
+            start(how).out);
+  const randomBatch batch = makeRandomBatch(3, 5000);
+  how.input = batch.text;
+  const std::string one = start(how).out;
+  how.args[1] = "--jobs=8";
+  EXPECT_TRUE(one == start(how).out) << "the merged streams differ";
 }
 
 // Short of threads, a batch runs on those it gets, down to the one that
@@ -567,16 +638,16 @@ TEST(batchStreaming, AnswersEachLineBeforeTheNextComes) {
   for (const char* jobs : {"--jobs=1", "--jobs=4"}) {
     SCOPED_TRACE(jobs);
     conversation talk({"--lines", jobs, "-"});
-    EXPECT_EQ("2\n", talk.ask("(1,2)\n", 30));
-    EXPECT_EQ("3\n", talk.ask("\n((3,5),(2,9))\r\n", 30));
-    EXPECT_EQ("-:4: error\n", talk.ask("(3 5)\n", 30));
+    EXPECT_EQ("2\n", talk.ask("(1,2)\n", 15));
+    EXPECT_EQ("3\n", talk.ask("\n((3,5),(2,9))\r\n", 15));
+    EXPECT_EQ("-:4: error\n", talk.ask("(3 5)\n", 15));
     // A line in two writes: its answer waits for its end.
     EXPECT_EQ("(timed out)", talk.ask("(7", 1));
-    EXPECT_EQ("7\n", talk.ask(")\n", 30));
+    EXPECT_EQ("7\n", talk.ask(")\n", 15));
     EXPECT_EQ(1, talk.finish());
   }
   conversation json({"--json", "--lines", "--jobs=2"});
-  EXPECT_EQ(0u, json.ask("(1)\n", 30).find("{\"file\": \"-\", "
+  EXPECT_EQ(0u, json.ask("(1)\n", 15).find("{\"file\": \"-\", "
                                            "\"line_number\": 1, \"value\": 1"));
   EXPECT_EQ(0, json.finish());
 }

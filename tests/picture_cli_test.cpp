@@ -190,7 +190,7 @@ TEST_F(pictures, FailLikeEveryOtherModeWithNothingOnStandardOutput) {
       {__LINE__,
        {{"--dot", "--ascii", "-f"}, {}, example},
        2,
-       usageError("--ascii goes with --tree")},
+       usageError("--ascii goes with --tree, and with --trace without --json")},
       {__LINE__,
        {{"--tree=x", "-f"}, {}, example},
        2,

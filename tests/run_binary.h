@@ -17,6 +17,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How standard output is given to the program.
@@ -32,6 +33,9 @@ struct invocation {
   std::optional<std::string> input;     // through a pipe; none: closed
   std::optional<std::string> dataFile;  // written as tarvok_data.txt
   output stdoutAs = output::captured;
+  // "NAME=VALUE" entries that replace or add to the test's environment,
+  // such as "LC_ALL=C.UTF-8".
+  std::vector<std::string> environment = {};
   // A command that runs the program, its path and `args` following, such
   // as {"/bin/sh", "-c", "ulimit -v 100000; exec \"$0\" \"$@\""}; none:
   // the program itself.
@@ -72,6 +76,20 @@ inline binaryRun runProgram(const std::filesystem::path& directory,
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  // The environment, made before the fork: the child may only exec.
+  std::vector<std::string> settings = how.environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view setting = *entry;
+    const std::string_view name = setting.substr(0, setting.find('='));
+    bool replaced = false;
+    for (const std::string& given : how.environment) {
+      replaced = replaced || given.compare(0, given.find('='), name) == 0;
+    }
+    if (!replaced) settings.emplace_back(setting);
+  }
+  std::vector<char*> envp;
+  for (std::string& setting : settings) envp.push_back(setting.data());
+  envp.push_back(nullptr);
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {};
 
@@ -99,7 +117,7 @@ inline binaryRun runProgram(const std::filesystem::path& directory,
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(err, 2);
     close(err);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(126);
   }
   close(pipeEnds[0]);

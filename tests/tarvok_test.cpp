@@ -17,6 +17,7 @@
 
 #include "reference_model.h"
 #include "cli.h"
+#include "reading.h"
 #include "tree_helpers.h"
 
 namespace {
@@ -401,6 +402,43 @@ TEST(minmax, GivesTheRootItsValue) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.text);
     EXPECT_EQ(c.value, evaluate(c.text));
   }
+}
+
+// With the minimizing player at the root every level's role flips, and so
+// does every start value: an empty group now holds the smallest integer on
+// odd levels, the largest on even ones. Values worked out by hand.
+TEST(minmax, WithTheMinimizingPlayerAtTheRootFlipsEveryLevel) {
+  struct Case {
+    int line;
+    std::string_view text;
+    const char* values;
+  };
+  const Case cases[] = {
+      {__LINE__, "((3,5),(2,9))", "5[5[3 5] 9[2 9]]"},
+      {__LINE__, "(((1,2),(3,4)),((5,6),(7,8)))",
+       "3[3[1[1 2] 3[3 4]] 7[5[5 6] 7[7 8]]]"},
+      {__LINE__, "(3,5)", "3[3 5]"},
+      {__LINE__, "(7)", "7[7]"},
+      {__LINE__, "()", "2147483647"},
+      {__LINE__, "(())", "-2147483648[-2147483648]"},
+      {__LINE__, "((),(5))", "-2147483648[-2147483648 5[5]]"},
+      {__LINE__, "(1,(),-1)", "-2147483648[1 -2147483648 -1]"},
+      {__LINE__, "((()),5)", "5[2147483647[2147483647] 5]"},
+  };
+  readingRules rules;
+  rules.root = player::min;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.text);
+    node root = evaluateText(c.text, rules);
+    EXPECT_EQ(c.values, values(&root));
+    minmax(&root, player::min);
+    EXPECT_EQ(c.values, values(&root));
+  }
+  // The reader sets the flipped start values itself, before any pass.
+  node root;
+  root.setValue(INT_MAX);
+  root = makeTree("(),(()))", root, 1, player::min).first;
+  EXPECT_EQ("2147483647[-2147483648 -2147483648[2147483647]]", values(&root));
 }
 
 TEST(minmax, WritesEveryInnerValueAndAgainChangesNothing) {

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Times batches: `tarvok --lines FILE` on a million small trees of 20 to
+# 200 bytes and on a thousand trees of 100 KB, at --jobs=1, 2, 4, 8 and the
+# number of cores, against the floor program on the same bytes, and the
+# cost of a tree at --jobs=1 against one process a tree. Prints Markdown
+# tables: median wall time over alternating runs, trees a second, MB/s,
+# the ratio to the floor, the speed-up over --jobs=1 and peak resident
+# memory; then the same at --jobs=8 pinned to 8 cores with taskset, and the
+# machine's load before and after.
+#
+#   bench/batch.sh [--runs N] [--trees N] [--processes N]
+#
+# --trees sets how many small trees (default 1000000), --processes how
+# many of them are run one process a tree (default 1000). Builds the
+# release preset first. Needs /usr/bin/time (Debian's "time" package) and
+# taskset (util-linux).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=5
+trees=1000000
+processes=1000
+while (($#)); do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --trees) trees=$2; shift 2 ;;
+    --processes) processes=$2; shift 2 ;;
+    *) echo "usage: bench/batch.sh [--runs N] [--trees N] [--processes N]" >&2
+       exit 2 ;;
+  esac
+done
+
+cmake --workflow --preset release >/dev/null
+bin=$PWD/build/release
+cc -O2 -o "$bin/tarvok_floor" bench/floor.c
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$bin/tarvok_gen" lines "$trees" 20 200 1 > small.txt 2>/dev/null
+"$bin/tarvok_gen" lines 1000 100000 100000 2 > large.txt 2>/dev/null
+
+# run COMMAND...: prints "seconds peak-KiB" for one run, output discarded.
+run() {
+  local start end peak
+  start=$(date +%s%N)
+  peak=$(/usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1)
+  end=$(date +%s%N)
+  echo "$(((end - start) / 1000))e-6 $peak"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+cores=$(nproc)
+echo "tarvok batch benchmark, $(date -u '+%Y-%m-%d %H:%M'), $cores cores available, $(uname -m); medians of $runs alternating runs"
+echo "load before: $(uptime)"
+echo
+echo "| input | trees | MB | --jobs | pinned | time s | trees/s | MB/s | × floor | × --jobs=1 | peak MiB |"
+echo "|---|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|"
+for input in small large; do
+  file=$input.txt
+  count=$(wc -l < "$file")
+  bytes=$(stat -c %s "$file")
+  # "jobs pin": pin is a taskset CPU list, or - for none.
+  configs=("1 -" "2 -" "4 -" "8 -" "$cores -" "8 0-7")
+  floors=()
+  declare -A times=() peaks=()
+  for ((r = 0; r < runs; r++)); do
+    floors+=("$(run "$bin/tarvok_floor" "$file" | cut -d' ' -f1)")
+    for config in "${configs[@]}"; do
+      read -r jobs pin <<<"$config"
+      if [[ $pin == - ]]; then
+        result=$(run "$bin/tarvok" --lines --jobs="$jobs" "$file")
+      else
+        result=$(run taskset -c "$pin" "$bin/tarvok" --lines --jobs="$jobs" "$file")
+      fi
+      times[$config]+="${result% *} "
+      peaks[$config]+="${result#* } "
+    done
+  done
+  floor=$(printf '%s\n' "${floors[@]}" | median)
+  one=$(printf '%s\n' ${times["1 -"]} | median)
+  for config in "${configs[@]}"; do
+    read -r jobs pin <<<"$config"
+    t=$(printf '%s\n' ${times[$config]} | median)
+    peak=$(printf '%s\n' ${peaks[$config]} | median)
+    awk -v input="$input" -v n="$count" -v b="$bytes" -v j="$jobs" -v p="$pin" \
+        -v t="$t" -v f="$floor" -v o="$one" -v k="$peak" 'BEGIN {
+      printf "| %s | %d | %.0f | %d | %s | %.3f | %.0f | %.0f | %.1f | %.1f | %.0f |\n",
+        input, n, b / 1e6, j, (p == "-" ? "no" : "cores " p), t, n / t,
+        b / 1e6 / t, t / f, o / t, k / 1024 }'
+  done
+  awk -v input="$input" -v f="$floor" -v b="$bytes" 'BEGIN {
+    printf "| %s floor | | | | | %.3f | | %.0f | 1.0 | | |\n", input, f, b / 1e6 / f }'
+  unset times peaks
+done
+
+# One process a tree: the first trees of the small input, each through
+# `tarvok -` from a file of its own, against their share of a batch.
+mkdir one
+head -n "$processes" small.txt | split -l 1 -a 6 - one/
+start=$(date +%s%N)
+for tree in one/*; do "$bin/tarvok" - < "$tree" > /dev/null; done
+end=$(date +%s%N)
+perProcess=$(((end - start) / processes))
+batchTimes=()
+for ((r = 0; r < runs; r++)); do
+  batchTimes+=("$(run "$bin/tarvok" --lines --jobs=1 small.txt | cut -d' ' -f1)")
+done
+batch=$(printf '%s\n' "${batchTimes[@]}" | median)
+count=$(wc -l < small.txt)
+echo
+awk -v p="$perProcess" -v t="$batch" -v n="$count" -v m="$processes" 'BEGIN {
+  printf "Per tree: %.2f µs in a batch at --jobs=1, %.0f µs as one process a tree (%d processes): %.0f times as much\n",
+    t / n * 1e6, p / 1e3, m, (p / 1e3) / (t / n * 1e6) }'
+echo "load after: $(uptime)"

@@ -1,0 +1,168 @@
+#include "trace.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis.h"
+#include "block_writer.h"
+#include "drawing.h"
+#include "names.h"
+#include "search_labels.h"
+
+namespace {
+
+// A searchTree visitor that follows the window and writes each event as a
+// line.
+class tracer {
+ public:
+  static constexpr bool followsWindow = true;
+
+  tracer(blockWriter& out, int depth, bool ascii, breadthFirstNumbers* names)
+      : out_(out),
+        limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
+        signs_(ascii ? asciiSigns : unicodeSigns),
+        names_(names) {}
+
+  void enter(const searchStep& step, searchPlayer player, searchWindow window) {
+    const auto level = static_cast<std::size_t>(step.depth);
+    if (names_ != nullptr) {
+      if (level >= name_.size()) name_.resize(2 * level + 2);
+      name_[level] = names_->take(step.depth);
+    }
+    if (step.depth > limit_) return;
+    if (level >= maximizing_.size()) maximizing_.resize(2 * level + 2);
+    maximizing_[level] = player == searchPlayer::max;
+    extendPath(step);
+    start(step, "enter ");
+    char* at = out_.reserve(lineRoom);
+    at = putText(at, player == searchPlayer::max   ? ": max "
+                     : player == searchPlayer::min ? ": min "
+                                                   : ": leaf ");
+    out_.commit(putText(putWindow(at, window), "\n"));
+  }
+
+  void cut(const searchStep& step, const searchCut& cut) {
+    if (step.depth > limit_) return;
+    start(step, "cut ");
+    const bool maximizing =
+        maximizing_[static_cast<std::size_t>(step.depth)] != 0;
+    char* at = out_.reserve(lineRoom);
+    at = putText(at, ": ");
+    at = putDecimal(at, cut.value);
+    at = putText(at, " ");
+    if (maximizing) {
+      at = putText(at, signs_.atLeast);
+      at = putText(at, "beta ");
+      at = putWindowEnd(at, cut.window.beta);
+    } else {
+      at = putText(at, signs_.atMost);
+      at = putText(at, "alpha ");
+      at = putWindowEnd(at, cut.window.alpha);
+    }
+    out_.commit(putText(at, ", skips "));
+    const std::string_view own = path(step.depth);
+    const std::uint64_t firstName =
+        names_ != nullptr ? names_->next(step.depth + 1) : 0;
+    for (std::size_t move = cut.firstSkipped; move <= step.children; ++move) {
+      if (move != cut.firstSkipped) out_ << ", ";
+      if (step.depth != 0) out_ << own << '.';
+      at = out_.reserve(lineRoom);
+      at = putDecimal(at, std::uint64_t{move});
+      if (names_ != nullptr) {
+        at = putText(at, " ");
+        at = putName(at, firstName + (move - cut.firstSkipped));
+      }
+      out_.commit(at);
+    }
+    out_ << '\n';
+  }
+
+  void skip(const searchStep& step) {
+    if (names_ != nullptr) names_->pass(*step.position, step.depth);
+  }
+
+  void leave(const searchStep& step, const searchOutcome& outcome) {
+    if (step.depth > limit_) return;
+    start(step, "leave ");
+    char* at = out_.reserve(lineRoom);
+    at = putText(at, ": ");
+    at = putBounded(at, outcome.value, outcome.bound, signs_);
+    at = putText(at, " ");
+    out_.commit(putText(putWindow(at, outcome.window), "\n"));
+  }
+
+ private:
+  // Enough for a line's indentation and the text after its path, with its
+  // numbers and what putDecimal writes past them.
+  static constexpr std::size_t lineRoom = 160;
+
+  // A line's indentation, event, path and name.
+  void start(const searchStep& step, std::string_view event) {
+    char* at = out_.reserve(lineRoom);
+    if (step.depth != 0) {
+      const int leftOut = (step.depth - 1) / drawnLevels * drawnLevels;
+      if (leftOut != 0) {
+        at = putText(at, "[");
+        at = putDecimal(at, std::uint64_t(leftOut));
+        at = putText(at, "] ");
+      }
+      for (int i = leftOut; i < step.depth; ++i) at = putText(at, "  ");
+    }
+    at = putText(at, event);
+    if (step.depth == 0) at = putText(at, "root");
+    out_.commit(at);
+    out_ << path(step.depth);
+    if (names_ != nullptr) {
+      at = out_.reserve(lineRoom);
+      at = putText(at, " ");
+      out_.commit(putName(at, name_[static_cast<std::size_t>(step.depth)]));
+    }
+  }
+
+  // The path of the position `depth` levels down, whose moves are those
+  // of its parent's path and one more, as "2.1".
+  void extendPath(const searchStep& step) {
+    if (step.depth == 0) return;
+    const auto level = static_cast<std::size_t>(step.depth);
+    if (level >= pathEnd_.size()) pathEnd_.resize(2 * level);
+    text_.resize(pathEnd_[level - 1]);
+    if (level > 1) text_ += '.';
+    char digits[blockWriter::maxDigits];
+    text_.append(digits,
+                 static_cast<std::size_t>(
+                     putDecimal(digits, std::uint64_t{step.move}) - digits));
+    pathEnd_[level] = text_.size();
+  }
+  std::string_view path(int depth) const {
+    return {text_.data(), pathEnd_[static_cast<std::size_t>(depth)]};
+  }
+
+  blockWriter& out_;
+  const int limit_;
+  const boundSigns signs_;
+  breadthFirstNumbers* names_;  // null without names
+  std::string text_;            // the path of the position last entered
+  // Where the path of the position on each level ends in text_.
+  std::vector<std::size_t> pathEnd_ = std::vector<std::size_t>(64);
+  // The number of the open position on each level, with names.
+  std::vector<std::uint64_t> name_;
+  // Whether the open position on each level maximizes.
+  std::vector<char> maximizing_;
+};
+
+}  // namespace
+
+void writeTrace(node& root, std::ostream& out, int depth, bool ascii,
+                bool names, player rootPlayer) {
+  std::optional<breadthFirstNumbers> numbers;
+  if (names) numbers.emplace(root);
+  blockWriter writer(out);
+  tracer lines(writer, depth, ascii, numbers ? &*numbers : nullptr);
+  searchTree(root, lines, rootPlayer);
+}
