@@ -74,7 +74,7 @@ constexpr longOption longOptions[] = {
     {"lines", outputFormat::value, takes::nothing, &commandLine::lines,
      "--lines", "read every line of each input as a tree of its own"},
     {"jobs", outputFormat::value, takes::jobs, nullptr, "--jobs=N",
-     "read and evaluate on at most N threads: a batch's trees, or one large tree"},
+     "evaluate on at most N threads (a batch, or one tree)"},
 };
 
 std::string_view optionName(outputFormat output) {

@@ -56,6 +56,8 @@ TEST_F(parallelProgram, EveryShapeWritesTheSameInEveryOutput) {
                                                {"--tree=3", "-f"},
                                                {"--dot=3", "-f"},
                                                {"--root=min", "--json", "-f"},
+                                               {"--trace=2", "-f"},
+                                               {"--trace=2", "--json", "-f"},
                                                {"tarvok_data.txt"}}) {
       expectSameAtEveryJobs(args);
     }
