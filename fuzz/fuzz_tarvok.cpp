@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes, taken as a tree text, through the whole path
-// of a run (the reader, parent links, the evaluator, the dump, the analysis
+// of a run (the reader, on one thread and split among threads, parent
+// links, the evaluator, the dump, the analysis
 // and its written forms, and the driver over string streams), checking on the
 // way what must hold for any input, the search's own outputs (the traces,
 // the names and the --search pictures) and the page of --html included. A failed check aborts,
@@ -19,6 +20,7 @@
 
 #include "analysis_check.h"
 #include "node.h"
+#include "parallel_check.h"
 #include "reference_model.h"
 #include "page_check.h"
 #include "render_check.h"
@@ -111,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     require(status == 0 || out.str().empty(), "output after a failure");
   }
   if (size == 0) return 0;
+  parallelCheck::check(std::string_view(text).substr(1), broken);
 
   reference::position expected;
   const reference::outcome want = reference::parse(text, expected, true);
