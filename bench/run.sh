@@ -2,8 +2,12 @@
 # Times the release tarvok on generated trees of every shape and size and
 # prints a Markdown table: median wall time over alternating runs of tarvok
 # and the floor program, throughput, the median ratio to the floor, peak
-# resident memory against the model's budget, and, with --instructions,
-# instructions per input byte counted by callgrind.
+# resident memory against the model's budget, the simdjson On-Demand
+# peer's median ratio to the floor on the bracketed copy of the same input
+# (bench/simdjson_peer.cpp; it must print the same value as tarvok, or the
+# script stops), and, with --instructions, instructions per input byte
+# counted by callgrind. The header gives the machine's cores and how many
+# of them were idle (mpstat) when the table was taken.
 #
 #   bench/run.sh [--runs N] [--sizes "1 10 50 100"] [--shapes "flat ..."]
 #                [--instructions] [--args "..."]
@@ -13,7 +17,8 @@
 # "tarvok --json -f".
 #
 # Builds the release preset first. Needs /usr/bin/time (Debian's "time"
-# package) and, for --instructions, valgrind.
+# package), sysstat's mpstat, libsimdjson-dev for the peer (without it the
+# column shows "-") and, for --instructions, valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -53,25 +58,44 @@ run() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "tarvok benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m); medians of $runs alternating runs"
+# The cores left idle by everything else on the machine, over a second.
+idle() { mpstat 1 1 | awk -v n="$(nproc)" '/^Average/ { printf "%.1f", $NF * n / 100 }'; }
+
+peer=$bin/tarvok_simdjson_peer
+[[ -x $peer ]] || peer=
+echo "tarvok benchmark, $(date -u +%Y-%m-%d), $(nproc) cores ($(idle) idle before), $(uname -m); medians of $runs alternating runs${args[*]:+; tarvok ${args[*]}}"
 echo
-echo "| shape | MB | time s | MB/s | × floor | peak MiB | budget MiB | instr/byte |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "| shape | MB | time s | MB/s | × floor | peer × floor | peak MiB | budget MiB | instr/byte |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
 for shape in $shapes; do
   for mb in $sizes; do
     bytes=$((mb * 1000000))
     stats=$("$bin/tarvok_gen" "$shape" "$bytes" 2>&1 >tarvok_data.txt)
     read -r _ positions _ lists <<<"$stats"
     size=$(stat -c %s tarvok_data.txt)
+    if [[ -n $peer ]]; then
+      tr '()' '[]' <tarvok_data.txt >bracketed.json
+      ours=$("$bin/tarvok" "${args[@]}" -f)
+      theirs=$("$peer" bracketed.json)
+      if [[ $ours != "$theirs" ]]; then
+        echo "bench/run.sh: $shape $mb MB: tarvok printed $ours, the peer $theirs" >&2
+        exit 1
+      fi
+    fi
     : >times
     for ((i = 0; i < runs; i++)); do
       read -r floorTime _ < <(run "$bin/tarvok_floor" tarvok_data.txt)
       read -r time peak < <(run "$bin/tarvok" "${args[@]}" -f)
-      echo "$time $floorTime $peak" >>times
+      peerTime=0
+      [[ -n $peer ]] && read -r peerTime _ < <(run "$peer" bracketed.json)
+      echo "$time $floorTime $peak $peerTime" >>times
     done
     time=$(awk '{ print $1 }' times | median)
     ratio=$(awk '{ print $1 / $2 }' times | median)
     peak=$(awk '{ print $3 }' times | median)
+    peerRatio="-"
+    [[ -n $peer ]] &&
+      peerRatio=$(awk '{ print $4 / $2 }' times | median | awk '{ printf "%.1f", $1 }')
     # The tree's least memory: 48 bytes a position and 16 bytes of
     # allocator header a child list; then the budget of 1.1 times that
     # plus 1.05 times the input.
@@ -85,8 +109,10 @@ for shape in $shapes; do
       perByte=$(awk -v t="$total" -v s="$size" 'BEGIN { printf "%.1f", t / s }')
     fi
     awk -v shape="$shape" -v mb="$mb" -v t="$time" -v r="$ratio" -v p="$peak" \
-      -v b="$budget" -v s="$size" -v ipb="$perByte" 'BEGIN {
-        printf "| %s | %d | %.3f | %.0f | %.1f | %.0f | %d | %s |\n",
-               shape, mb, t, s / 1e6 / t, r, p / 1024, b, ipb }'
+      -v b="$budget" -v s="$size" -v ipb="$perByte" -v pr="$peerRatio" 'BEGIN {
+        printf "| %s | %d | %.3f | %.0f | %.2f | %s | %.0f | %d | %s |\n",
+               shape, mb, t, s / 1e6 / t, r, pr, p / 1024, b, ipb }'
   done
 done
+echo
+echo "Idle cores after: $(idle) of $(nproc)"

@@ -3,22 +3,28 @@
 // reader here, which lists the positions in text order in one array; both
 // must accept or reject alike, and an accepted text must give the same
 // tree, with every link, level and minimax value right, the root
-// maximizing or minimizing. On a quarter of the inputs, the plain reader
-// of tests/reference_model.h agrees too, and a second evaluation and a
-// dump change nothing.
+// maximizing or minimizing. On one input in 64, the split reading
+// (evaluateTree on a pool, the split threshold at a few bytes) gives the
+// same tree, rest and error. On
+// a quarter of the inputs, the plain reader of tests/reference_model.h
+// agrees too, and a second evaluation and a dump change nothing.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "fuzz_common.h"
 #include "levels.h"
 #include "node.h"
 #include "reference_model.h"
+#include "pool.h"
 #include "tarvok.h"
+#include "tree_compare.h"
 
 using fuzzCommon::broken;
 using fuzzCommon::require;
@@ -152,20 +158,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const bool minimizing = rootPlayer == player::min;
   static std::vector<listed> expected;
   const outcome want = readPlainly(text, minimizing, expected);
+  // The split reading, on three workers, the threshold at 1 to 4 bytes
+  // (picked by the last byte), so that even short texts are split. It costs
+  // dozens of times the rest, handing tiny pieces between threads: one
+  // input in 64, picked by its size, takes it.
+  const bool splits = size % 64 == 3;
+  static workerPool* const pool = new workerPool(3);  // outlives every input
+  const std::size_t splitBytes = 1 + data[size - 1] % 4;
+  node split;
+  split.setValue(minimizing ? INT_MAX : INT_MIN);
+  std::string splitRest;
+  std::string splitError;
+  if (splits) {
+    try {
+      splitRest = std::string(
+          evaluateTree(split, text.substr(1), 1, rootPlayer, pool, splitBytes));
+    } catch (const std::exception& e) {
+      splitError = std::string(typeid(e).name()) + ": " + e.what();
+    }
+  }
+  auto sameError = [&](const std::exception& e) {
+    require(!splits ||
+                splitError == std::string(typeid(e).name()) + ": " + e.what(),
+            "split reading: another error");
+  };
+
   node root;
   root.setValue(minimizing ? INT_MAX : INT_MIN);
+  std::string_view rest;
   try {
-    root = makeTree(text.substr(1), root, 1, rootPlayer).first;
-  } catch (const nestingTooDeep&) {
+    auto made = makeTree(text.substr(1), root, 1, rootPlayer);
+    root = std::move(made.first);
+    rest = made.second;
+  } catch (const nestingTooDeep& e) {
     // Found before any leaf out of range, which the plain reading may meet
     // first.
     require(want != outcome::ok, "too deep, but the plain reading read it");
+    sameError(e);
     return 0;
-  } catch (const std::out_of_range&) {
+  } catch (const std::out_of_range& e) {
     require(want == outcome::outOfRange, "out of range only for the reader");
+    sameError(e);
     return 0;
   }
   require(want == outcome::ok, "read, but the plain reading failed");
+  require(!splits || splitError.empty(), "split reading: an error");
+  require(!splits || splitRest == rest, "split reading: another rest");
 
   // As the driver does: the reader links all but the root's own children.
   linkChildren(&root);
@@ -173,6 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::size_t next = 0;
   if (!sameAsListed(&root, expected, next) || next != expected.size()) {
     broken("differs from the plain reading, or a parent link");
+  }
+  if (splits) {
+    const std::string where = treeDifference(&root, &split);
+    if (!where.empty()) broken("split reading differs at " + where);
   }
 
   // A quarter of the inputs, picked by their size so that a mutation that

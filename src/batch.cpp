@@ -392,6 +392,7 @@ int runBatch(const commandLine& given, workerPool* pool, std::istream& in,
   settings.rules.strict = readsStrictly(line);
   settings.rules.leadingEmptyLines = true;
   settings.rules.root = line.root;
+  settings.rules.pool = pool;
   settings.rules.charset =
       utf8Locale() ? excerptCharset::utf8 : excerptCharset::ascii;
   settings.severalInputs = line.operands.size() > 1;

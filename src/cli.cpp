@@ -74,7 +74,7 @@ constexpr longOption longOptions[] = {
     {"lines", outputFormat::value, takes::nothing, &commandLine::lines,
      "--lines", "read every line of each input as a tree of its own"},
     {"jobs", outputFormat::value, takes::jobs, nullptr, "--jobs=N",
-     "evaluate the trees of a batch on at most N threads"},
+     "evaluate on at most N threads (a batch, or one tree)"},
 };
 
 std::string_view optionName(outputFormat output) {

@@ -191,15 +191,15 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       break;
   }
 
+  // One pool for the whole run. --jobs=N counts the threads that evaluate
+  // trees: this one, which also reads and writes, and N - 1 workers;
+  // --jobs=1 starts none.
+  const unsigned jobs =
+      line.jobs != 0
+          ? line.jobs
+          : std::min(availableCores(), static_cast<unsigned>(mostJobs));
+  std::optional<workerPool> pool;
   if (isBatch(line)) {
-    // One pool for the whole run. --jobs=N counts the threads that
-    // evaluate trees: this one, which also reads and writes, and N - 1
-    // workers; --jobs=1 starts none.
-    const unsigned jobs =
-        line.jobs != 0 ? line.jobs
-                       : std::min(availableCores(),
-                                  static_cast<unsigned>(mostJobs));
-    std::optional<workerPool> pool;
     if (jobs > 1) pool.emplace(jobs - 1);
     return runBatch(line, pool ? &*pool : nullptr, in, out, err);
   }
@@ -222,6 +222,11 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
     return 1;
   }
 
+  // A tree too small to split is read without starting a thread.
+  if (jobs > 1 && input.text.size() >= defaultSplitBytes) {
+    pool.emplace(jobs - 1);
+    rules.pool = &*pool;
+  }
   node root = evaluateAndWrite(input.text, rules, line, out);
   if (teardownSkipped) leaveUnfreed(std::move(root));
   return flushed(out, err) ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -152,9 +153,60 @@ listArena::listArena(std::size_t bytes) {
   end = start + bytes;
 }
 
+listBlock::listBlock(std::size_t bytes) {
+  bytes = rounded(bytes);
+  const std::size_t pages = (bytes + pageBytes - 1) / pageBytes;
+  if (pages == 0 || pages >= (std::size_t{1} << slotSizeBits)) return;
+  char* const start = static_cast<char*>(
+      ::operator new(pages * pageBytes, std::align_val_t{pageBytes}));
+  const std::uint64_t word =
+      (reinterpret_cast<std::uint64_t>(start) / pageBytes) << slotSizeBits |
+      pages;
+  slot* const taken = takeSlot(word);
+  if (taken == nullptr) {
+    ::operator delete(start, std::align_val_t{pageBytes});
+    return;
+  }
+  adviseHugePages(start, pages * pageBytes);
+  ASAN_POISON_MEMORY_REGION(start, pages * pageBytes);
+  slot_ = taken;
+  start_ = start;
+  bytes_ = bytes;
+}
+
+listBlock::~listBlock() {
+  if (slot_ == nullptr) return;
+  slot& s = *static_cast<slot*>(slot_);
+  // Each part has added what it cut; the lists still alive hold the rest.
+  if (s.held.fetch_sub(openBias, std::memory_order_acq_rel) == openBias) {
+    release(s);
+  }
+}
+
+listArena::listArena(const listBlock& block, std::size_t offset,
+                     std::size_t bytes) {
+  if (openSlot != nullptr) {
+    throw std::logic_error("a list arena is open on this thread");
+  }
+  if (block.slot_ == nullptr) return;
+  openSlot = static_cast<slot*>(block.slot_);
+  next = block.start_ + std::min(offset, block.bytes_);
+  end = block.start_ + std::min(offset + bytes, block.bytes_);
+  partStart_ = next;
+}
+
 listArena::~listArena() {
   if (openSlot == nullptr) return;
   slot& s = *openSlot;
+  if (partStart_ != nullptr) {
+    // What this part cut now counts as held; the block's own share keeps
+    // it from going back while the block lives.
+    s.held.fetch_add(static_cast<std::int64_t>(next - partStart_),
+                     std::memory_order_acq_rel);
+    openSlot = nullptr;
+    next = end = nullptr;
+    return;
+  }
   const auto cut = static_cast<std::int64_t>(
       next - blockStart(s.block.load(std::memory_order_relaxed)));
   openSlot = nullptr;

@@ -10,8 +10,11 @@
 #define TARVOK_NODE_H_
 
 #include <cstddef>
+#include <new>
 #include <utility>
 #include <vector>
+
+class listBlock;
 
 // listArena
 //
@@ -33,11 +36,44 @@ class listArena {
   // another arena is open on this thread. Past a thousand blocks alive at
   // once, lists come from the heap instead, as if no arena were open.
   explicit listArena(std::size_t bytes);
+  // Opens an arena on the calling thread over `bytes` bytes of `block`
+  // from `offset` on, which must be a multiple of 16. Parts opened on the
+  // same block must not overlap. Throws std::logic_error as above.
+  // REQUIRES: `block` outlives this arena.
+  listArena(const listBlock& block, std::size_t offset, std::size_t bytes);
   // Closes the arena; the block stays while any list cut from it lives.
   // REQUIRES: on the thread that opened it.
   ~listArena();
   listArena(const listArena&) = delete;
   listArena& operator=(const listArena&) = delete;
+
+ private:
+  char* partStart_ = nullptr;  // for a part of a listBlock
+};
+
+// listBlock
+//
+// One block shared by arenas on several threads: each opens its own part
+// of it (listArena(block, offset, bytes)), so that the lists of a tree built
+// on many threads lie in one block, backed by huge pages where the system
+// offers them, rather than in one small block a thread. The block is given
+// back once this has been destroyed, every part has closed and every list
+// cut from it has been freed, on whatever thread.
+class listBlock {
+ public:
+  // Takes a block of `bytes` bytes. Throws std::bad_alloc when it cannot be
+  // had; past a thousand blocks alive at once, it is not taken, and every
+  // part opened on it takes its lists from the heap.
+  explicit listBlock(std::size_t bytes);
+  ~listBlock();
+  listBlock(const listBlock&) = delete;
+  listBlock& operator=(const listBlock&) = delete;
+
+ private:
+  friend class listArena;
+  void* slot_ = nullptr;
+  char* start_ = nullptr;
+  std::size_t bytes_ = 0;
 };
 
 namespace childLists {
@@ -62,6 +98,12 @@ struct allocator {
   void deallocate(T* list, std::size_t n) noexcept {
     childLists::deallocate(list, n * sizeof(T));
   }
+  // A list grown without a value for its new children (node's
+  // makeChildSlots) leaves their bytes unwritten: placeChild constructs each
+  // in place later, from whichever thread fills that part of the list.
+  // Every other construction is the default one, a placement new.
+  template <class U>
+  void construct(U*) noexcept {}
   friend bool operator==(allocator, allocator) { return true; }
   friend bool operator!=(allocator, allocator) { return false; }
 };
@@ -108,6 +150,24 @@ class node {
   // neither move the stored children nor leave spare room behind. Changes no
   // child; a count below the current one does nothing.
   void reserveChildren(std::size_t count) { children.reserve(count); }
+
+  // makeChildSlots(), placeChild()
+  //
+  // For a list filled out of order, or by several threads at once: on a
+  // node with no children, makeChildSlots makes room for exactly `count`
+  // and counts them as present, without writing them; placeChild then
+  // constructs the child at `index` from `child`, moved, in its final
+  // place. Every slot must be placed exactly once before the list is read,
+  // copied, grown or destroyed. Different slots may be placed on different
+  // threads at once. makeChildSlots throws std::bad_alloc when memory runs
+  // out; placeChild never throws and does not check `index`.
+  void makeChildSlots(std::size_t count) {
+    children.reserve(count);
+    children.resize(count);
+  }
+  void placeChild(std::size_t index, node&& child) noexcept {
+    ::new (static_cast<void*>(children.data() + index)) node(std::move(child));
+  }
 
   // A copy of the whole child list, in the order of the appends. Costs as
   // much as copying every position below this one; use getChildCount for

@@ -44,8 +44,6 @@ node evaluateText(std::string_view text, const readingRules& rules) {
   root.setLevel(0);
   root.setValue(startValue(0, rules.root));
   // The first byte is taken as the root's "(" and dropped unexamined.
-  root = makeTree(text.substr(first + 1), root, 1, rules.root).first;
-  linkChildren(&root);
-  minmax(&root, rules.root);
+  evaluateTree(root, text.substr(first + 1), 1, rules.root, rules.pool);
   return root;
 }

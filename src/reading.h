@@ -14,6 +14,8 @@
 #include "node.h"
 #include "strict.h"
 
+class workerPool;
+
 // How one text is read.
 struct readingRules {
   bool strict = false;  // check the text against the plain form first
@@ -25,6 +27,9 @@ struct readingRules {
   // The number of the text's first line in messages: a line of a file
   // read with --lines gives its own.
   std::size_t firstLine = 1;
+  // The threads a large tree may be read, built and evaluated on
+  // (evaluateTree in tarvok.h); null for the calling thread alone.
+  workerPool* pool = nullptr;
 };
 
 // treeStart()
@@ -56,7 +61,8 @@ std::optional<std::string> rejection(std::string_view text,
 // The tree `text` holds, read leniently and evaluated: the byte at
 // treeStart is dropped unexamined, the rest is read as the root's group by
 // makeTree, and minmax gives every position its value, `rules.root` moving
-// at the root. REQUIRES: treeStart(text, rules.leadingEmptyLines) is not
+// at the root; on `rules.pool`'s threads as evaluateTree does, the same
+// tree. REQUIRES: treeStart(text, rules.leadingEmptyLines) is not
 // npos. Throws what makeTree throws; the tree's parent links are final.
 node evaluateText(std::string_view text, const readingRules& rules);
 

@@ -5,6 +5,7 @@
 #ifndef TARVOK_TARVOK_H_
 #define TARVOK_TARVOK_H_
 
+#include <cstddef>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -70,6 +71,32 @@ class nestingTooDeep : public std::length_error {
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
                                            int level,
                                            player root = player::max);
+
+class workerPool;
+
+// The shortest text that evaluateTree splits among threads by default.
+constexpr std::size_t defaultSplitBytes = std::size_t{256} << 10;
+
+// evaluateTree()
+//
+// Reads `text` into `root` as makeTree(text, root, level, mover) does, links
+// root's own children to `root` where it stands (linkChildren) and evaluates
+// the tree (minmax(&root, mover)): the same tree, position for position, value,
+// level, child order and parent link, and the same rest of the text, or the
+// same exception. Where `pool` is not null and has workers, `root` has no
+// children and the text has at least `splitBytes` bytes, the work is split
+// among the workers and the calling thread: runs of positions of one list,
+// found by a first pass over the text, each read, built into lists of its own
+// and evaluated on a worker, then joined under their parent in order. A text
+// the split cannot serve (nothing to split, a text that is rejected, memory
+// that runs out) is read again on the calling thread alone. Only where the
+// lists lie in memory differs. Uses no threads but the pool's. Where `pieces`
+// is given, sets it to the number of runs the text was split into, 0 when it
+// was read on the calling thread alone.
+std::string_view evaluateTree(node& root, std::string_view text, int level,
+                              player mover, workerPool* pool,
+                              std::size_t splitBytes = defaultSplitBytes,
+                              std::size_t* pieces = nullptr);
 
 // minmax()
 //
