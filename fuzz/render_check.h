@@ -135,44 +135,50 @@ counts graphCounts(const std::string& graph, Broken broken) {
   return found;
 }
 
-// Calls `broken(what)` for each property that fails, for the whole tree
-// and for the depth limits 0 and 2.
+// Calls `broken(what)` for each property that fails in the drawing (in
+// the strokes `ascii` picks) and the graph drawn to `limit` levels, a
+// negative one drawing the whole tree.
+template <class Broken>
+void checkLimit(node& root, Broken broken, int limit, bool ascii) {
+  const int depth = limit < 0 ? std::numeric_limits<int>::max() : limit;
+  counts want = expectedCounts(root, depth);
+  if (limit < 0) {
+    // The whole tree: the figures of the analysis itself.
+    const treeSize size = measureTree(root);
+    const searchFigures figures = searchFiguresOf(root);
+    const counts whole{figures.visited + figures.pruned, size.positions,
+                       lineOfPlay(root).size(),
+                       size.positions - figures.visited};
+    if (want.lines != whole.lines || want.nodes != whole.nodes ||
+        want.bold != whole.bold || want.dashed != whole.dashed) {
+      broken("render counts disagree with the analysis");
+    }
+    want = whole;
+  }
+  std::ostringstream drawing;
+  drawTree(root, drawing, limit, ascii);
+  const std::string text = drawing.str();
+  if (text.empty() || text.back() != '\n') broken("drawing end");
+  const auto lines = static_cast<std::uint64_t>(
+      std::count(text.begin(), text.end(), '\n'));
+  if (lines != want.lines) broken("drawing lines");
+  if (text.find("\n\n") != std::string::npos) broken("empty drawing line");
+  std::ostringstream graph;
+  writeDot(root, graph, limit);
+  const counts found = graphCounts(graph.str(), broken);
+  if (found.nodes != want.nodes) broken("graph nodes");
+  if (found.bold != want.bold) broken("bold edges");
+  if (found.dashed != want.dashed) broken("dashed edges");
+}
+
+// checkLimit for the whole tree in both sets of strokes, and for the depth
+// limits 0 and 2.
 template <class Broken>
 void check(node& root, Broken broken) {
-  const treeSize size = measureTree(root);
-  const searchFigures figures = searchFiguresOf(root);
-  for (const int limit : {-1, 0, 2}) {
-    const int depth = limit < 0 ? std::numeric_limits<int>::max() : limit;
-    counts want = expectedCounts(root, depth);
-    if (limit < 0) {
-      // The whole tree: the figures of the analysis itself.
-      const counts whole{figures.visited + figures.pruned, size.positions,
-                         lineOfPlay(root).size(),
-                         size.positions - figures.visited};
-      if (want.lines != whole.lines || want.nodes != whole.nodes ||
-          want.bold != whole.bold || want.dashed != whole.dashed) {
-        broken("render counts disagree with the analysis");
-      }
-      want = whole;
-    }
-    for (const bool ascii : {false, true}) {
-      if (ascii && limit >= 0) continue;  // the same lines in other strokes
-      std::ostringstream drawing;
-      drawTree(root, drawing, limit, ascii);
-      const std::string text = drawing.str();
-      if (text.empty() || text.back() != '\n') broken("drawing end");
-      const auto lines = static_cast<std::uint64_t>(
-          std::count(text.begin(), text.end(), '\n'));
-      if (lines != want.lines) broken("drawing lines");
-      if (text.find("\n\n") != std::string::npos) broken("empty drawing line");
-    }
-    std::ostringstream graph;
-    writeDot(root, graph, limit);
-    const counts found = graphCounts(graph.str(), broken);
-    if (found.nodes != want.nodes) broken("graph nodes");
-    if (found.bold != want.bold) broken("bold edges");
-    if (found.dashed != want.dashed) broken("dashed edges");
-  }
+  checkLimit(root, broken, -1, false);
+  checkLimit(root, broken, -1, true);
+  checkLimit(root, broken, 0, false);
+  checkLimit(root, broken, 2, false);
 }
 
 }  // namespace renderCheck

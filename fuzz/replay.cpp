@@ -1,5 +1,7 @@
-// Runs the fuzz target once on every file in the directories given, so that
-// the corpus is replayed as an ordinary test by any compiler.
+// Runs a fuzz target once on every file in the directories given, so that
+// its seed corpus and its regression inputs are replayed as an ordinary
+// test by any compiler. A directory that does not exist is passed over (a
+// target may have no regression inputs yet); no input at all fails.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
   LLVMFuzzerInitialize(&argc, &argv);
   int replayed = 0;
   for (int i = 1; i < argc; ++i) {
+    if (!std::filesystem::is_directory(argv[i])) continue;
     for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {
       if (!entry.is_regular_file()) continue;
       std::ifstream file(entry.path(), std::ios::binary);

@@ -151,6 +151,68 @@ inline std::string lineAndColumn(std::string_view text, std::size_t offset) {
   return std::to_string(line) + ":" + std::to_string(column);
 }
 
+// Where the excerpt of a line of printable ASCII and tabs (a CR LF line end
+// allowed, and a CR that ends the text) fits in 80 columns with its margin,
+// "    N | " and the line whole, tabs shown as blanks, the CR of a CR LF
+// hidden unless it is the byte at `offset`, a CR shown as \x0d; and the
+// caret under the byte at `offset`, or just past the line for the end of
+// the text.
+inline void checkWholeLine(std::string_view text, const std::string& source,
+                           const std::string& caret, std::size_t offset) {
+  const bool atEnd = offset == text.size();
+  std::size_t at = offset;
+  if (atEnd && at > 0 && text[at - 1] == '\n') {
+    --at;
+    if (at > 0 && text[at - 1] == '\r') --at;
+  }
+  std::size_t lineStart = 0;
+  if (at > 0) {
+    const std::size_t nl = text.rfind('\n', at - 1);
+    if (nl != std::string_view::npos) lineStart = nl + 1;
+  }
+  std::size_t lineEnd = text.find('\n', lineStart);
+  const bool endsLine = lineEnd != std::string_view::npos;
+  if (!endsLine) lineEnd = text.size();
+  std::size_t shownEnd = lineEnd;
+  if (endsLine && lineEnd > lineStart && text[lineEnd - 1] == '\r' &&
+      (at != lineEnd - 1 || atEnd)) {
+    --shownEnd;
+  }
+  if (at > shownEnd) return;  // not the line the excerpt shows
+  std::string line;
+  std::size_t caretColumn = 0;  // of the byte at `at`, from the line's start
+  for (std::size_t i = lineStart; i < shownEnd; ++i) {
+    const char c = text[i];
+    if (i == at) caretColumn = line.size();
+    if (c == '\t') {
+      line += ' ';
+    } else if (c >= 0x20 && c <= 0x7e) {
+      line += c;
+    } else if (c == '\r' && i == lineEnd - 1) {
+      line += "\\x0d";
+    } else {
+      return;  // widths this check does not work out
+    }
+  }
+  const std::size_t lineNumber =
+      1 + static_cast<std::size_t>(std::count(
+              text.begin(), text.begin() + static_cast<std::ptrdiff_t>(lineStart),
+              '\n'));
+  const std::string number = std::to_string(lineNumber);
+  const std::size_t margin = std::max<std::size_t>(number.size(), 5);
+  if (at == shownEnd) caretColumn = line.size();
+  const std::size_t width = line.size() + (at == shownEnd ? 1 : 0);
+  if (margin + 3 + width > 80) return;
+  if (source != std::string(margin - number.size(), ' ') + number + " | " +
+                    line) {
+    broken("a line that fits is not shown whole", text);
+  }
+  if (caret != std::string(margin, ' ') + " | " +
+                   std::string(caretColumn, ' ') + "^") {
+    broken("the caret is not under the byte", text);
+  }
+}
+
 // The message's shape: "f:LINE:COL: error: ...", then the source line and
 // the caret line, each "\n"-ended, printable ASCII only, at most 80 wide;
 // the same again for a note, "f:LINE:COL: note: to match this '('".
@@ -185,6 +247,8 @@ inline void checkMessage(std::string_view text, const std::string& message,
                                 ": note: to match this '('") {
     broken("note head " + lines[3], text);
   }
+  checkWholeLine(text, lines[1], lines[2], offset);
+  if (openAt) checkWholeLine(text, lines[4], lines[5], *openAt);
 }
 
 // The check itself, for both ways a run may take its text.

@@ -1,6 +1,7 @@
 // The program's driver: run, declared in tarvok.h. It alone looks at the
 // command line, reads standard input or the data file, writes to the
 // error stream and picks the exit status.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,6 +64,14 @@ bool isTerminal(const std::istream& in) {
   return buffer != nullptr && ::isatty(buffer->fd()) == 1;
 }
 
+// Whether `in` reads a descriptor that is not open, as a closed standard
+// input is.
+bool isClosed(const std::istream& in) {
+  const auto* buffer = dynamic_cast<const descriptorInput*>(in.rdbuf());
+  return buffer != nullptr && ::fcntl(buffer->fd(), F_GETFD) == -1 &&
+         errno == EBADF;
+}
+
 // The text of one run, and what names it in messages.
 struct runText {
   std::string word;  // the typed word
@@ -116,7 +125,9 @@ int readText(const commandLine& line, std::istream& in, std::ostream& out,
     case inputSource::wholeInput:
       into.name = "<stdin>";
       if (!readWholeInput(in, into.file)) {
-        err << "tarvok: cannot read standard input\n";
+        // A closed standard input holds no tree, as at the prompt.
+        err << (isClosed(in) ? "tarvok: no tree given on standard input\n"
+                             : "tarvok: cannot read standard input\n");
         return 1;
       }
       into.text = into.file.text();

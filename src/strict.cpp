@@ -305,17 +305,19 @@ struct place {
   std::size_t lineStart;  // offset of the line's first byte
   std::size_t offset;     // of the byte shown; the end of the line for the
                           // end of the text
+  bool atEnd;             // the end of the text, not a byte of it
 };
 
 place placeOf(std::string_view text, std::size_t offset,
               std::size_t firstLine) {
   // The end of a text that closes with a line end is placed at that line
   // end, on the last line, where an editor shows the end of the file.
-  if (offset == text.size() && offset > 0 && text[offset - 1] == '\n') {
+  const bool atEnd = offset == text.size();
+  if (atEnd && offset > 0 && text[offset - 1] == '\n') {
     --offset;
     if (offset > 0 && text[offset - 1] == '\r') --offset;
   }
-  place at{firstLine, 0, offset};
+  place at{firstLine, 0, offset, atEnd};
   const char* p = text.data();
   const char* const stop = p + offset;
   while (const void* lineEnd = std::memchr(p, '\n', stop - p)) {
@@ -358,24 +360,31 @@ piece pieceBefore(const char* p, const char* start, excerptCharset charset) {
   return pieceAt(p - 1, p, excerptCharset::ascii);
 }
 
-// The two excerpt lines for `at`: the source line, cut around the column to
-// at most `room` columns, and the caret under the byte.
+// The two excerpt lines for `at`: the source line, cut around the column
+// only where the margin and the line together pass 80 columns, and the
+// caret under the byte.
 std::string excerpt(std::string_view text, const place& at,
                     excerptCharset charset) {
-  constexpr std::size_t room = 72;    // with the 8-column margin, 80
-  constexpr std::size_t cutMark = 3;  // "..."
+  const std::string number = std::to_string(at.line);
+  const std::size_t margin = std::max<std::size_t>(number.size(), 5);
+  const std::size_t room = 80 - (margin + 3);  // after "    1 | "
+  constexpr std::size_t cutMark = 3;           // "..."
   const char* const lineStart = text.data() + at.lineStart;
   const char* const caret = text.data() + at.offset;
   // The line's end, looked for no further than an excerpt can reach (each
-  // column one byte at most a third of the time), so that a line of many
-  // megabytes costs no more than a short one. The CR of a CR LF is left out.
+  // column one byte at most a third of the time, then the CR and LF that
+  // end the line), so that a line of many megabytes costs no more than a
+  // short one. The CR of a CR LF is left out, unless it is the byte shown.
   const char* const textEnd = text.data() + text.size();
   const char* const searchEnd =
-      caret + std::min<std::size_t>(textEnd - caret, 3 * room + 1);
+      caret + std::min<std::size_t>(textEnd - caret, 3 * room + 2);
   const char* lineEnd = searchEnd;
   if (const void* nl = std::memchr(caret, '\n', searchEnd - caret)) {
     lineEnd = static_cast<const char*>(nl);
-    if (lineEnd > caret && lineEnd[-1] == '\r') --lineEnd;
+    if (lineEnd > caret && lineEnd[-1] == '\r' &&
+        (lineEnd - 1 != caret || at.atEnd)) {
+      --lineEnd;
+    }
   } else if (searchEnd != textEnd) {
     lineEnd = textEnd;  // further than any window reaches
   }
@@ -386,6 +395,18 @@ std::string excerpt(std::string_view text, const place& at,
   auto cost = [&](const char* f, const char* t, std::size_t w) {
     return w + (f > lineStart ? cutMark : 0) + (t < lineEnd ? cutMark : 0);
   };
+  // A line that fits, with the caret's column past its end if it stands
+  // there, is shown whole.
+  std::size_t whole = caret == lineEnd ? 1 : 0;
+  for (const char* p = lineStart; p < lineEnd && whole <= room;) {
+    const piece here = pieceAt(p, lineEnd, charset);
+    whole += here.width;
+    p += here.bytes;
+  }
+  if (whole <= room) {
+    from = lineStart;
+    to = lineEnd;
+  }
   // The caret's own column: its piece, or one past the end of the line.
   std::size_t width = 1;
   if (to < lineEnd) {
@@ -393,7 +414,7 @@ std::string excerpt(std::string_view text, const place& at,
     width = first.width;
     to += first.bytes;
   }
-  for (bool grew = true; grew;) {
+  for (bool grew = whole > room; grew;) {
     grew = false;
     if (from > lineStart) {
       const piece before = pieceBefore(from, lineStart, charset);
@@ -412,8 +433,6 @@ std::string excerpt(std::string_view text, const place& at,
       }
     }
   }
-  std::string number = std::to_string(at.line);
-  const std::size_t margin = std::max<std::size_t>(number.size(), 5);
   std::string source =
       std::string(margin - number.size(), ' ') + number + " | ";
   std::string marks = std::string(margin, ' ') + " | ";

@@ -67,12 +67,13 @@ std::optional<strictProblemAt> findStrictProblem(std::string_view text,
 // bytes. Then the source line, "    1 | " and its bytes, and a caret under
 // the column, "      | " then blanks then "^". A byte that is not printable
 // ASCII is shown as \xHH, in the problem and in the excerpt (where a tab is
-// a blank), with the caret kept under it; with excerptCharset::utf8 a
-// character the message names, and any other the table of named
-// characters holds, is shown in the excerpt as itself, taking one column
-// or two (full-width forms). A line wider than 80 columns is cut around
-// the column, each cut shown as "..."; the CR of a CR LF line end is not
-// shown. A text that ends too early is placed just past its last byte, a
+// a blank of one column), with the caret kept under it; with
+// excerptCharset::utf8 a character the message names, and any other the
+// table of named characters holds, is shown in the excerpt as itself,
+// taking one column or two (full-width forms). A line is cut around the
+// column, each cut shown as "...", only where it and the margin together
+// pass 80 columns; the CR of a CR LF line end is not shown unless it is
+// the byte the problem is about. A text that ends too early is placed just past its last byte, a
 // line end that closes the text not counted as a line of its own, and a
 // note in the same form, "NAME:LINE:COLUMN: note: to match this '('",
 // points at the "(" left open. The cost beyond the check is linear in the

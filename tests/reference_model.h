@@ -28,9 +28,10 @@ enum class outcome { ok, outOfRange, tooDeep };
 struct tooDeep {};
 
 // Reads text[at...] into `into`, whose group is `depth` deep; returns where
-// the group's ")" ends, or the text's end.
+// the group's ")" ends, or the text's end. With `minimizingRoot`, the odd
+// levels maximize rather than the even ones.
 inline std::size_t read(std::string_view text, std::size_t at, position& into,
-                        int level, int depth) {
+                        int level, int depth, bool minimizingRoot = false) {
   std::string digits;
   bool negative = false;
   auto complete = [&] {
@@ -52,35 +53,39 @@ inline std::size_t read(std::string_view text, std::size_t at, position& into,
       return at;
     } else if (c == '(') {
       if (depth >= maxDepth) throw tooDeep{};
-      position inner{level, level % 2 == 0 ? INT_MIN : INT_MAX, {}};
-      at = read(text, at, inner, level + 1, depth + 1);
+      const bool maximizing = (level % 2 == 0) != minimizingRoot;
+      position inner{level, maximizing ? INT_MIN : INT_MAX, {}};
+      at = read(text, at, inner, level + 1, depth + 1, minimizingRoot);
       into.children.push_back(std::move(inner));
     }
   }
   return at;
 }
 
-inline void evaluate(position& p) {
+inline void evaluate(position& p, bool minimizingRoot = false) {
+  const bool maximizing = (p.level % 2 == 0) != minimizingRoot;
   for (position& child : p.children) {
-    evaluate(child);
-    if (p.level % 2 == 0 ? p.value < child.value : p.value > child.value) {
+    evaluate(child, minimizingRoot);
+    if (maximizing ? p.value < child.value : p.value > child.value) {
       p.value = child.value;
     }
   }
 }
 
 // The whole run on a non-empty tree text: the first byte dropped, the rest
-// read as the root's group, then evaluated when `evaluated`.
-inline outcome parse(std::string_view text, position& root, bool evaluated) {
-  root = {0, INT_MIN, {}};
+// read as the root's group, then evaluated when `evaluated`; the root
+// minimizes with `minimizingRoot`.
+inline outcome parse(std::string_view text, position& root, bool evaluated,
+                     bool minimizingRoot = false) {
+  root = {0, minimizingRoot ? INT_MAX : INT_MIN, {}};
   try {
-    read(text, 1, root, 1, 1);
+    read(text, 1, root, 1, 1, minimizingRoot);
   } catch (const std::out_of_range&) {
     return outcome::outOfRange;
   } catch (const tooDeep&) {
     return outcome::tooDeep;
   }
-  if (evaluated) evaluate(root);
+  if (evaluated) evaluate(root, minimizingRoot);
   return outcome::ok;
 }
 

@@ -177,10 +177,10 @@ TEST(strictProblem, NamesTheFirstByteThatCannotBelong) {
        "    3 |  \n"
        "      | ^\n"},
       // CR LF: a CR ends no line, so a CR LF empty line is not empty; the
-      // CR of a line end is not shown.
+      // CR of a line end is not shown, unless it is the byte found.
       {__LINE__, "\r\n(1)\r\n", true,
        "t:1:1: error: expected '(' to open the tree, found '\\x0d'\n"
-       "    1 | \n"
+       "    1 | \\x0d\n"
        "      | ^\n"},
       {__LINE__, "((3,5),\r\n(2,9)\r\n", true,
        "t:2:6: error: expected ',' or ')' after the group, found the end of "

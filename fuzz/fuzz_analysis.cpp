@@ -1,0 +1,26 @@
+// libFuzzer target: the analysis and the search, on the tree the input
+// reads into (see fuzz/analysis_check.h): the search finds the minimax
+// value, its counts and pruned paths make up the tree, the line of play
+// follows the value, and both written forms, --json and --explain, have
+// their shape. Nothing in the tree changes.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "analysis_check.h"
+#include "fuzz_common.h"
+#include "node.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzCommon::silenceStandardOutput();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  node root;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (!fuzzCommon::evaluatedTree(text, root)) return 0;
+  analysisCheck::check(root, fuzzCommon::broken);
+  return 0;
+}
