@@ -16,6 +16,7 @@
 # taskset (util-linux).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 
 runs=5
 trees=1000000
@@ -30,26 +31,11 @@ while (($#)); do
   esac
 done
 
-cmake --workflow --preset release >/dev/null
-bin=$PWD/build/release
-cc -O2 -o "$bin/tarvok_floor" bench/floor.c
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+build_release
+build_floor
+enter_work
 "$bin/tarvok_gen" lines "$trees" 20 200 1 > small.txt 2>/dev/null
 "$bin/tarvok_gen" lines 1000 100000 100000 2 > large.txt 2>/dev/null
-
-# run COMMAND...: prints "seconds peak-KiB" for one run, output discarded.
-run() {
-  local start end peak
-  start=$(date +%s%N)
-  peak=$(/usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1)
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000))e-6 $peak"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 cores=$(nproc)
 echo "tarvok batch benchmark, $(date -u '+%Y-%m-%d %H:%M'), $cores cores available, $(uname -m); medians of $runs alternating runs"
@@ -66,13 +52,13 @@ for input in small large; do
   floors=()
   declare -A times=() peaks=()
   for ((r = 0; r < runs; r++)); do
-    floors+=("$(run "$bin/tarvok_floor" "$file" | cut -d' ' -f1)")
+    floors+=("$(timed "$bin/tarvok_floor" "$file" | cut -d' ' -f1)")
     for config in "${configs[@]}"; do
       read -r jobs pin <<<"$config"
       if [[ $pin == - ]]; then
-        result=$(run "$bin/tarvok" --lines --jobs="$jobs" "$file")
+        result=$(timed "$bin/tarvok" --lines --jobs="$jobs" "$file")
       else
-        result=$(run taskset -c "$pin" "$bin/tarvok" --lines --jobs="$jobs" "$file")
+        result=$(timed taskset -c "$pin" "$bin/tarvok" --lines --jobs="$jobs" "$file")
       fi
       times[$config]+="${result% *} "
       peaks[$config]+="${result#* } "
@@ -105,7 +91,7 @@ end=$(date +%s%N)
 perProcess=$(((end - start) / processes))
 batchTimes=()
 for ((r = 0; r < runs; r++)); do
-  batchTimes+=("$(run "$bin/tarvok" --lines --jobs=1 small.txt | cut -d' ' -f1)")
+  batchTimes+=("$(timed "$bin/tarvok" --lines --jobs=1 small.txt | cut -d' ' -f1)")
 done
 batch=$(printf '%s\n' "${batchTimes[@]}" | median)
 count=$(wc -l < small.txt)

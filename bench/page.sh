@@ -10,6 +10,7 @@
 # and once to a file for the size. Needs /usr/bin/time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 
 runs=5
 sizes="100"
@@ -24,24 +25,12 @@ while (($#)); do
   esac
 done
 
-cmake --workflow --preset release >/dev/null
-bin=$PWD/build/release
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+build_release
+enter_work
 
 # run ARG...: prints "seconds peak-KiB" for one run of tarvok ARG tree.txt,
 # output discarded.
-run() {
-  local start end peak
-  start=$(date +%s%N)
-  peak=$(/usr/bin/time -f %M "$bin/tarvok" "$@" tree.txt 2>&1 >/dev/null | tail -n 1)
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000))e-6 $peak"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+run() { timed "$bin/tarvok" "$@" tree.txt; }
 
 echo "tarvok --html, $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m); medians of $runs alternating runs"
 echo
@@ -55,10 +44,10 @@ for shape in $shapes; do
     for ((i = 0; i < runs; i++)); do
       echo "$(run --explain) $(run --html)" >>times
     done
-    explain=$(awk '{ print $1 }' times | median)
-    page=$(awk '{ print $3 }' times | median)
-    explainMem=$(awk '{ print $2 }' times | median)
-    pageMem=$(awk '{ print $4 }' times | median)
+    explain=$(median_column 1)
+    page=$(median_column 3)
+    explainMem=$(median_column 2)
+    pageMem=$(median_column 4)
     "$bin/tarvok" --html tree.txt >page.html
     depth=$(grep -o '"depth": -\?[0-9]*' page.html | head -n 1 | awk '{ print $2 }')
     kib=$(($(stat -c %s page.html) / 1024))

@@ -11,6 +11,7 @@
 # and through wc -c, once, for the sizes. Needs /usr/bin/time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 
 runs=5
 sizes="100"
@@ -25,24 +26,12 @@ while (($#)); do
   esac
 done
 
-cmake --workflow --preset release >/dev/null
-bin=$PWD/build/release
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+build_release
+enter_work
 
 # run ARG...: prints "seconds peak-KiB" for one run of tarvok ARG... -f,
 # output discarded.
-run() {
-  local start end peak
-  start=$(date +%s%N)
-  peak=$(/usr/bin/time -f %M "$bin/tarvok" "$@" -f 2>&1 >/dev/null | tail -n 1)
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000))e-6 $peak"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+run() { timed "$bin/tarvok" "$@" -f; }
 
 modes=("--tree=3" "--dot=3" "--tree" "--dot")
 
@@ -61,16 +50,16 @@ for shape in $shapes; do
       echo "$line" >>times
     done
     # Columns of times: plain time, plain peak, then time and peak a mode.
-    plain=$(awk '{ print $1 }' times | median)
+    plain=$(median_column 1)
     row="| $shape | $mb | $(printf %.3f "$plain")"
     for ((m = 0; m < ${#modes[@]}; m++)); do
       col=$((3 + 2 * m))
-      t=$(awk -v c="$col" '{ print $c }' times | median)
-      r=$(awk -v c="$col" '{ print $c / $1 }' times | median)
+      t=$(median_column "$col")
+      r=$(median_ratio "$col" 1)
       row="$row | $(printf %.3f "$t") | $(printf %.2f "$r")"
     done
-    peakPlain=$(awk '{ print $2 }' times | median)
-    peakDot=$(awk '{ print $10 }' times | median)
+    peakPlain=$(median_column 2)
+    peakDot=$(median_column 10)
     treeBytes=$("$bin/tarvok" --tree -f | wc -c)
     dotBytes=$("$bin/tarvok" --dot -f | wc -c)
     awk -v row="$row" -v pp="$peakPlain" -v pd="$peakDot" -v s="$size" \

@@ -21,6 +21,7 @@
 # column shows "-") and, for --instructions, valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 
 runs=5
 sizes="1 10 50 100"
@@ -39,24 +40,9 @@ while (($#)); do
   esac
 done
 
-cmake --workflow --preset release >/dev/null
-bin=$PWD/build/release
-cc -O2 -o "$bin/tarvok_floor" bench/floor.c
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-# run COMMAND...: prints "seconds peak-KiB" for one run, output discarded.
-run() {
-  local start end peak
-  start=$(date +%s%N)
-  peak=$(/usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1)
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000))e-6 $peak"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+build_release
+build_floor
+enter_work
 
 # The cores left idle by everything else on the machine, over a second.
 idle() { mpstat 1 1 | awk -v n="$(nproc)" '/^Average/ { printf "%.1f", $NF * n / 100 }'; }
@@ -84,18 +70,18 @@ for shape in $shapes; do
     fi
     : >times
     for ((i = 0; i < runs; i++)); do
-      read -r floorTime _ < <(run "$bin/tarvok_floor" tarvok_data.txt)
-      read -r time peak < <(run "$bin/tarvok" "${args[@]}" -f)
+      read -r floorTime _ < <(timed "$bin/tarvok_floor" tarvok_data.txt)
+      read -r time peak < <(timed "$bin/tarvok" "${args[@]}" -f)
       peerTime=0
-      [[ -n $peer ]] && read -r peerTime _ < <(run "$peer" bracketed.json)
+      [[ -n $peer ]] && read -r peerTime _ < <(timed "$peer" bracketed.json)
       echo "$time $floorTime $peak $peerTime" >>times
     done
-    time=$(awk '{ print $1 }' times | median)
-    ratio=$(awk '{ print $1 / $2 }' times | median)
-    peak=$(awk '{ print $3 }' times | median)
+    time=$(median_column 1)
+    ratio=$(median_ratio 1 2)
+    peak=$(median_column 3)
     peerRatio="-"
     [[ -n $peer ]] &&
-      peerRatio=$(awk '{ print $4 / $2 }' times | median | awk '{ printf "%.1f", $1 }')
+      peerRatio=$(median_ratio 4 2 | awk '{ printf "%.1f", $1 }')
     # The tree's least memory: 48 bytes a position and 16 bytes of
     # allocator header a child list; then the budget of 1.1 times that
     # plus 1.05 times the input.

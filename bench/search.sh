@@ -15,6 +15,7 @@
 # times their depth, terabytes at 100 MB.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 
 runs=3
 size=100
@@ -29,29 +30,12 @@ while (($#)); do
   esac
 done
 
-cmake --workflow --preset release >/dev/null
-bin=$PWD/build/release
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+build_release
+enter_work
 
 # run ARG...: prints "seconds peak-KiB" for one run of tarvok ARG... -f,
 # output discarded.
-run() {
-  local start end peak
-  start=$(date +%s%N)
-  peak=$(/usr/bin/time -f %M "$bin/tarvok" "$@" -f 2>&1 >/dev/null | tail -n 1)
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000))e-6 $peak"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-# column N: the median of column N of the file times.
-column() { awk -v c="$1" '{ print $c }' times | median; }
-# ratio N M: the median of the ratios of column N to column M.
-ratio() { awk -v n="$1" -v m="$2" '{ print $n / $m }' times | median; }
+run() { timed "$bin/tarvok" "$@" -f; }
 
 echo "tarvok search outputs, $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m); medians of $runs alternating rounds, $size MB inputs"
 echo
@@ -69,18 +53,18 @@ for shape in $shapes; do
     for mode in "${traces[@]}"; do line="$line $(run $mode)"; done
     echo "$line" >>times
   done
-  plain=$(column 1)
+  plain=$(median_column 1)
   row="| $shape | $(printf %.3f "$plain")"
   for ((m = 0; m < ${#traces[@]}; m++)); do
     # shellcheck disable=SC2086
     bytes=$("$bin/tarvok" ${traces[m]} -f | wc -c)
-    t=$(column $((3 + 2 * m)))
+    t=$(median_column $((3 + 2 * m)))
     row="$row | $(printf %.3f "$t") | $(awk -v b="$bytes" 'BEGIN { printf "%.0f", b / 1e6 }') | $(awk -v b="$bytes" -v t="$t" 'BEGIN { printf "%.0f", b / 1e6 / t }')"
     if ((m > 0)); then
       row="$row | $(awk -v b="$bytes" -v t="$t" -v p="$plain" 'BEGIN { printf (t > p ? "%.0f" : "-"), b / 1e6 / (t - p) }')"
     fi
   done
-  echo "$row | $(awk "BEGIN { printf \"%.0f / %.0f\", $(column 4) / 1024, $(column 6) / 1024 }") |"
+  echo "$row | $(awk "BEGIN { printf \"%.0f / %.0f\", $(median_column 4) / 1024, $(median_column 6) / 1024 }") |"
 done
 
 echo
@@ -100,7 +84,7 @@ for shape in $shapes chains; do
   row="| $shape"
   for ((m = 0; m < ${#pictures[@]}; m++)); do
     plain=$((1 + 4 * m))
-    row="$row | $(printf %.3f "$(column $plain)") | $(printf %.2f "$(ratio $((plain + 2)) $plain)")"
+    row="$row | $(printf %.3f "$(median_column $plain)") | $(printf %.2f "$(median_ratio $((plain + 2)) $plain)")"
   done
-  echo "$row | $(awk "BEGIN { printf \"%.0f / %.0f\", $(column 6) / 1024, $(column 8) / 1024 }") |"
+  echo "$row | $(awk "BEGIN { printf \"%.0f / %.0f\", $(median_column 6) / 1024, $(median_column 8) / 1024 }") |"
 done

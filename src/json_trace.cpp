@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "analysis.h"
 #include "block_writer.h"
+#include "search_path.h"
 
 namespace {
 
@@ -25,9 +24,9 @@ class jsonTracer {
 
   void enter(const searchStep& step, searchPlayer player, searchWindow window) {
     if (step.depth > limit_) return;
-    extendPath(step);
+    path_.extend(step);
     out_ << "{\"event\": \"enter\", \"path\": [";
-    out_ << path(step.depth);
+    out_ << path_.at(step.depth);
     char* at = out_.reserve(lineRoom);
     at = putText(at, player == searchPlayer::max   ? "], \"player\": \"max\""
                      : player == searchPlayer::min ? "], \"player\": \"min\""
@@ -37,7 +36,7 @@ class jsonTracer {
 
   void cut(const searchStep& step, const searchCut& cut) {
     if (step.depth > limit_) return;
-    const std::string_view own = path(step.depth);
+    const std::string_view own = path_.at(step.depth);
     out_ << "{\"event\": \"cut\", \"path\": [" << own;
     char* at = out_.reserve(lineRoom);
     at = putText(at, "], \"value\": ");
@@ -61,7 +60,7 @@ class jsonTracer {
 
   void leave(const searchStep& step, const searchOutcome& outcome) {
     if (step.depth > limit_) return;
-    out_ << "{\"event\": \"leave\", \"path\": [" << path(step.depth);
+    out_ << "{\"event\": \"leave\", \"path\": [" << path_.at(step.depth);
     char* at = out_.reserve(lineRoom);
     at = putText(at, "], \"value\": ");
     at = putDecimal(at, outcome.value);
@@ -85,29 +84,9 @@ class jsonTracer {
     return putText(at, "}\n");
   }
 
-  // The path of the position `depth` levels down, whose moves are those
-  // of its parent's path and one more, as "2, 1".
-  void extendPath(const searchStep& step) {
-    if (step.depth == 0) return;
-    const auto level = static_cast<std::size_t>(step.depth);
-    if (level >= pathEnd_.size()) pathEnd_.resize(2 * level);
-    text_.resize(pathEnd_[level - 1]);
-    if (level > 1) text_ += ", ";
-    char digits[blockWriter::maxDigits];
-    text_.append(digits,
-                 static_cast<std::size_t>(
-                     putDecimal(digits, std::uint64_t{step.move}) - digits));
-    pathEnd_[level] = text_.size();
-  }
-  std::string_view path(int depth) const {
-    return {text_.data(), pathEnd_[static_cast<std::size_t>(depth)]};
-  }
-
   blockWriter& out_;
   const int limit_;
-  std::string text_;  // the path of the position last entered
-  // Where the path of the position on each level ends in text_.
-  std::vector<std::size_t> pathEnd_ = std::vector<std::size_t>(64);
+  searchPath<',', ' '> path_;
 };
 
 }  // namespace

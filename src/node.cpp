@@ -125,53 +125,56 @@ slot* takeSlot(std::uint64_t word) {
   return &slots[used];
 }
 
+// A registered block: its slot, its first byte and its size in bytes.
+struct registeredBlock {
+  slot* taken = nullptr;
+  char* start = nullptr;
+  std::size_t bytes = 0;
+};
+
+// Takes whole pages from the heap for `bytes` of lists (rounded up to the
+// list boundary) and registers them in a slot, advised to huge pages and,
+// under AddressSanitizer, poisoned until lists are cut from them. A block
+// too large for a slot, or a full table, gives no block (a null slot): the
+// lists then come from the heap, as they do with no arena open.
+registeredBlock registerBlock(std::size_t bytes) {
+  bytes = rounded(bytes);
+  const std::size_t pages = (bytes + pageBytes - 1) / pageBytes;
+  if (pages == 0 || pages >= (std::size_t{1} << slotSizeBits)) return {};
+  char* const start = static_cast<char*>(
+      ::operator new(pages * pageBytes, std::align_val_t{pageBytes}));
+  const std::uint64_t word =
+      (reinterpret_cast<std::uint64_t>(start) / pageBytes) << slotSizeBits |
+      pages;
+  slot* const taken = takeSlot(word);
+  if (taken == nullptr) {
+    ::operator delete(start, std::align_val_t{pageBytes});
+    return {};
+  }
+  adviseHugePages(start, pages * pageBytes);
+  ASAN_POISON_MEMORY_REGION(start, pages * pageBytes);
+  return {taken, start, bytes};
+}
+
 }  // namespace
 
 listArena::listArena(std::size_t bytes) {
   if (openSlot != nullptr) {
     throw std::logic_error("a list arena is open on this thread");
   }
-  bytes = rounded(bytes);
-  const std::size_t pages = (bytes + pageBytes - 1) / pageBytes;
-  // A block too large for a slot, or a full table: the lists come from the
-  // heap, as they do with no arena open.
-  if (pages == 0 || pages >= (std::size_t{1} << slotSizeBits)) return;
-  char* const start = static_cast<char*>(
-      ::operator new(pages * pageBytes, std::align_val_t{pageBytes}));
-  const std::uint64_t word =
-      (reinterpret_cast<std::uint64_t>(start) / pageBytes) << slotSizeBits |
-      pages;
-  slot* const taken = takeSlot(word);
-  if (taken == nullptr) {
-    ::operator delete(start, std::align_val_t{pageBytes});
-    return;
-  }
-  adviseHugePages(start, pages * pageBytes);
-  ASAN_POISON_MEMORY_REGION(start, pages * pageBytes);
-  openSlot = taken;
-  next = start;
-  end = start + bytes;
+  const registeredBlock block = registerBlock(bytes);
+  if (block.taken == nullptr) return;
+  openSlot = block.taken;
+  next = block.start;
+  end = block.start + block.bytes;
 }
 
 listBlock::listBlock(std::size_t bytes) {
-  bytes = rounded(bytes);
-  const std::size_t pages = (bytes + pageBytes - 1) / pageBytes;
-  if (pages == 0 || pages >= (std::size_t{1} << slotSizeBits)) return;
-  char* const start = static_cast<char*>(
-      ::operator new(pages * pageBytes, std::align_val_t{pageBytes}));
-  const std::uint64_t word =
-      (reinterpret_cast<std::uint64_t>(start) / pageBytes) << slotSizeBits |
-      pages;
-  slot* const taken = takeSlot(word);
-  if (taken == nullptr) {
-    ::operator delete(start, std::align_val_t{pageBytes});
-    return;
-  }
-  adviseHugePages(start, pages * pageBytes);
-  ASAN_POISON_MEMORY_REGION(start, pages * pageBytes);
-  slot_ = taken;
-  start_ = start;
-  bytes_ = bytes;
+  const registeredBlock block = registerBlock(bytes);
+  if (block.taken == nullptr) return;
+  slot_ = block.taken;
+  start_ = block.start;
+  bytes_ = block.bytes;
 }
 
 listBlock::~listBlock() {

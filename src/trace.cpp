@@ -5,7 +5,6 @@
 #include <limits>
 #include <optional>
 #include <ostream>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "drawing.h"
 #include "names.h"
 #include "search_labels.h"
+#include "search_path.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class tracer {
     if (step.depth > limit_) return;
     if (level >= maximizing_.size()) maximizing_.resize(2 * level + 2);
     maximizing_[level] = player == searchPlayer::max;
-    extendPath(step);
+    path_.extend(step);
     start(step, "enter ");
     char* at = out_.reserve(lineRoom);
     at = putText(at, player == searchPlayer::max   ? ": max "
@@ -66,7 +66,7 @@ class tracer {
       at = putWindowEnd(at, cut.window.alpha);
     }
     out_.commit(putText(at, ", skips "));
-    const std::string_view own = path(step.depth);
+    const std::string_view own = path_.at(step.depth);
     const std::uint64_t firstName =
         names_ != nullptr ? names_->next(step.depth + 1) : 0;
     for (std::size_t move = cut.firstSkipped; move <= step.children; ++move) {
@@ -117,7 +117,7 @@ class tracer {
     at = putText(at, event);
     if (step.depth == 0) at = putText(at, "root");
     out_.commit(at);
-    out_ << path(step.depth);
+    out_ << path_.at(step.depth);
     if (names_ != nullptr) {
       at = out_.reserve(lineRoom);
       at = putText(at, " ");
@@ -125,31 +125,11 @@ class tracer {
     }
   }
 
-  // The path of the position `depth` levels down, whose moves are those
-  // of its parent's path and one more, as "2.1".
-  void extendPath(const searchStep& step) {
-    if (step.depth == 0) return;
-    const auto level = static_cast<std::size_t>(step.depth);
-    if (level >= pathEnd_.size()) pathEnd_.resize(2 * level);
-    text_.resize(pathEnd_[level - 1]);
-    if (level > 1) text_ += '.';
-    char digits[blockWriter::maxDigits];
-    text_.append(digits,
-                 static_cast<std::size_t>(
-                     putDecimal(digits, std::uint64_t{step.move}) - digits));
-    pathEnd_[level] = text_.size();
-  }
-  std::string_view path(int depth) const {
-    return {text_.data(), pathEnd_[static_cast<std::size_t>(depth)]};
-  }
-
   blockWriter& out_;
   const int limit_;
   const boundSigns signs_;
   breadthFirstNumbers* names_;  // null without names
-  std::string text_;            // the path of the position last entered
-  // Where the path of the position on each level ends in text_.
-  std::vector<std::size_t> pathEnd_ = std::vector<std::size_t>(64);
+  searchPath<'.'> path_;
   // The number of the open position on each level, with names.
   std::vector<std::uint64_t> name_;
   // Whether the open position on each level maximizes.
