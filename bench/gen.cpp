@@ -35,7 +35,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tarvok.h"
+#include "outputs/outputs.h"
+#include "reading/reading.h"
+#include "run/run.h"
+#include "tree/tree.h"
 
 namespace {
 

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "node.h"
-#include "tarvok.h"
+#include "tree/tree.h"
+#include "outputs/outputs.h"
+#include "reading/reading.h"
+#include "run/run.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 # Makes the C++ source that holds the page --html writes, from the files
-# under src/page/: page.html with page.css and page.js put in place of
+# under src/outputs/page/: page.html with page.css and page.js put in place of
 # @PAGE_CSS@ and @PAGE_JS@, cut in two at @PAGE_DATA@, where the program
 # writes the tree's data. Each half is a char array of hex bytes, which
 # any compiler takes at any length.
 #
-#   cmake -DPAGE_DIR=src/page -DOUTPUT=page_template.cpp -P embed_page.cmake
+#   cmake -DPAGE_DIR=src/outputs/page -DOUTPUT=page_template.cpp -P embed_page.cmake
 file(READ "${PAGE_DIR}/page.html" html)
 file(READ "${PAGE_DIR}/page.css" css)
 file(READ "${PAGE_DIR}/page.js" js)

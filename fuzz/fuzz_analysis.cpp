@@ -1,5 +1,5 @@
 // libFuzzer target: the analysis and the search, on the tree the input
-// reads into (see fuzz/analysis_check.h): the search finds the minimax
+// reads into (see tests/support/analysis_check.h): the search finds the minimax
 // value, its counts and pruned paths make up the tree, the line of play
 // follows the value, and both written forms, --json and --explain, have
 // their shape. Nothing in the tree changes.
@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis_check.h"
 #include "fuzz_common.h"
-#include "node.h"
+#include "support/analysis_check.h"
+#include "tree/tree.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzCommon::silenceStandardOutput();

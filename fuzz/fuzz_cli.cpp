@@ -1,8 +1,8 @@
-// libFuzzer target: the command line alone. The input is an argument list,
-// one argument a line ("\n" between them, none kept), after the program
-// name. parseCommandLine must read it as the second reading of
-// fuzz/cli_model.h does, and a usage error's message must be one line of
-// printable ASCII, the arguments it names quoted with their other bytes
+// libFuzzer target: the command line alone. The input is an argument list, one
+// argument a line ("\n" between them, none kept), after the program name.
+// parseCommandLine must read it as the second reading of
+// tests/support/cli_model.h does, and a usage error's message must be one line
+// of printable ASCII, the arguments it names quoted with their other bytes
 // shown as \xHH.
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli.h"
-#include "cli_model.h"
 #include "fuzz_common.h"
+#include "run/command_line.h"
+#include "support/cli_model.h"
 
 using fuzzCommon::broken;
 using fuzzCommon::require;

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "node.h"
-#include "tarvok.h"
+#include "reading/reading.h"
+#include "tree/tree.h"
 
 namespace fuzzCommon {
 

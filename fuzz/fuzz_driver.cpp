@@ -4,7 +4,7 @@
 // or after them. Each run must end with status 0 or 1, a message exactly
 // on failure and nothing on standard output after one (but the prompt);
 // it must succeed exactly where the plain reader of
-// tests/reference_model.h reads the text (read strictly, exactly where
+// tests/support/reference_model.h reads the text (read strictly, exactly where
 // findStrictProblem finds it plain), and what it writes must carry the
 // value that reader finds.
 #include <cstddef>
@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "fuzz_common.h"
-#include "reference_model.h"
-#include "strict.h"
-#include "tarvok.h"
+#include "reading/reading.h"
+#include "run/run.h"
+#include "support/reference_model.h"
+#include "tree/tree.h"
 
 using fuzzCommon::broken;
 using fuzzCommon::require;
@@ -187,8 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     return 0;
   }
 
-  // Whole, the empty lines before the tree skipped.
-  const std::size_t first = text.find_first_not_of('\n');
+  // Whole, as "-" reads it, the empty lines before the tree skipped: "\n",
+  // "\r\n" or a lone "\r" each.
+  const std::size_t first = text.find_first_not_of("\r\n");
   const std::string want =
       first == std::string_view::npos ? "" : referenceValue(text.substr(first));
   std::vector<std::string> args = options;

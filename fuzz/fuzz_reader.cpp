@@ -6,7 +6,7 @@
 // maximizing or minimizing. On one input in 64, the split reading
 // (evaluateTree on a pool, the split threshold at a few bytes) gives the
 // same tree, rest and error. On
-// a quarter of the inputs, the plain reader of tests/reference_model.h
+// a quarter of the inputs, the plain reader of tests/support/reference_model.h
 // agrees too, and a second evaluation and a dump change nothing.
 #include <climits>
 #include <cstddef>
@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "fuzz_common.h"
-#include "levels.h"
-#include "node.h"
-#include "reference_model.h"
-#include "pool.h"
-#include "tarvok.h"
-#include "tree_compare.h"
+#include "outputs/outputs.h"
+#include "reading/reading.h"
+#include "support/reference_model.h"
+#include "support/tree_compare.h"
+#include "threads/threads.h"
+#include "tree/tree.h"
 
 using fuzzCommon::broken;
 using fuzzCommon::require;

@@ -1,5 +1,5 @@
 // libFuzzer target: the search's own outputs for the tree the input reads
-// into (see fuzz/trace_check.h): the events the search tells a visitor
+// into (see tests/support/trace_check.h): the events the search tells a visitor
 // replay a plain recursive alpha-beta window by window, every value backed
 // up is an end of the range its reading proves and its label holds against
 // minimax, the cuts skip exactly the pruned paths, and the trace, the JSON
@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "fuzz_common.h"
-#include "node.h"
-#include "trace_check.h"
+#include "support/trace_check.h"
+#include "tree/tree.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzCommon::silenceStandardOutput();

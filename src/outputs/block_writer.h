@@ -1,8 +1,8 @@
 // Output gathered in blocks: the written forms of a tree (JSON, the report,
 // the drawing, the graph) can run to millions of small pieces, and each
 // piece costs a copy into a block here, not a stream operation.
-#ifndef TARVOK_BLOCK_WRITER_H_
-#define TARVOK_BLOCK_WRITER_H_
+#ifndef TARVOK_OUTPUTS_BLOCK_WRITER_H_
+#define TARVOK_OUTPUTS_BLOCK_WRITER_H_
 
 #include <charconv>
 #include <cstddef>
@@ -176,4 +176,4 @@ inline char* putDecimal(char* at, std::uint64_t number) {
 
 #endif
 
-#endif  // TARVOK_BLOCK_WRITER_H_
+#endif  // TARVOK_OUTPUTS_BLOCK_WRITER_H_

@@ -1,4 +1,4 @@
-#include "graph.h"
+#include "outputs/dot.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -6,12 +6,16 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "analysis.h"
-#include "block_writer.h"
-#include "graph_identifier.h"
-#include "names.h"
+#include "outputs/block_writer.h"
+#include "outputs/dot_identifier.h"
+#include "outputs/names.h"
+#include "outputs/pruned_walk.h"
+#include "outputs/search_text.h"
+#include "search/search.h"
 
 namespace {
 
@@ -75,59 +79,32 @@ class grapher {
   }
 
  private:
-  // A position of a skipped subtree, with the next child to draw.
-  struct openPosition {
-    node* position;
-    std::size_t next;
-    identifier id;
-    bool onLine;
-    bool lineTaken;  // a child on the line of play has been met
-  };
-
   // Draws the subtree the search skips at `step`, to the depth limit.
   void prunedSubtree(const searchStep& step) {
-    const identifier id = next_;
-    if constexpr (labelled) {
-      hasLabel_ = false;
-      if (names_) name_ = names_->take(step.depth);
-    }
-    drawPosition(next_, *step.position,
-                 &idAt_[static_cast<std::size_t>(step.depth) - 1], step.onLine,
-                 true);
-    next_.advance();
-    if (step.position->getChildCount() == 0) return;
-    if (step.depth == limit_) {
-      rest(id, measureTree(*step.position).positions - 1, step.onLine, true);
-      return;
-    }
-    open_.clear();
-    open_.push_back({step.position, 0, id, step.onLine, false});
-    while (!open_.empty()) {
-      openPosition& top = open_.back();
-      if (top.next == top.position->getChildCount()) {
-        open_.pop_back();
-        continue;
-      }
-      node* child = top.position->getChildAt(static_cast<int>(top.next++));
-      const bool onLine = top.onLine && !top.lineTaken &&
-                          child->getValue() == top.position->getValue();
-      if (onLine) top.lineTaken = true;
-      const int depth = step.depth + static_cast<int>(open_.size());
-      if constexpr (labelled) {
-        if (names_) name_ = names_->take(depth);
-      }
-      drawPosition(next_, *child, &top.id, onLine, true);
-      const identifier childId = next_;
-      next_.advance();
-      if (child->getChildCount() == 0) continue;
-      if (depth == limit_) {
-        rest(childId, measureTree(*child).positions - 1, onLine, true);
-        continue;
-      }
-      open_.push_back({child, 0, childId, onLine, false});
-    }
+    if constexpr (labelled) hasLabel_ = false;
+    prunedWalk_.walk(*step.position,
+                 idAt_[static_cast<std::size_t>(step.depth) - 1], step.depth,
+                 step.onLine, limit_, 0, *this);
   }
 
+ public:
+  // For prunedWalk: a position of a skipped subtree, and what lies below
+  // one on the last drawn level.
+  identifier draw(node& position, const identifier& parent, int depth,
+                  bool onLine) {
+    if constexpr (labelled) {
+      if (names_) name_ = names_->take(depth);
+    }
+    drawPosition(next_, position, &parent, onLine, true);
+    const identifier id = next_;
+    next_.advance();
+    return id;
+  }
+  void fold(const identifier& id, std::uint64_t hidden, bool onLine) {
+    rest(id, hidden, onLine, true);
+  }
+
+ private:
   // The node for the `hidden` positions below the drawn position `parent`,
   // which are the next identifiers in depth-first order, and its edge.
   void rest(const identifier& parent, std::uint64_t hidden, bool onLine,
@@ -211,7 +188,7 @@ class grapher {
   std::uint64_t name_ = 0;  // the position being drawn's number
   identifier next_;                 // the next identifier
   std::vector<identifier> idAt_;    // the open visited positions', a level
-  std::vector<openPosition> open_;  // the skipped subtree being drawn
+  prunedWalk<identifier> prunedWalk_;  // through the skipped subtrees
   std::uint64_t hidden_ = 0;  // below the last drawn level, under its open one
 };
 
@@ -235,4 +212,26 @@ void writeDot(node& root, std::ostream& out, int depth, pictureLabels labels,
     searchTree(root, graph, rootPlayer);
   }
   writer << "}\n";
+}
+
+void writeDotComment(std::ostream& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string line = "// ";
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) {
+      line += "\\x";
+      line += hex[c >> 4];
+      line += hex[c & 15];
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  line += '\n';
+  out << line;
+}
+
+void writeErrorDot(std::ostream& out) {
+  out << "digraph tarvok {\n"
+         "  0 [shape=plaintext, label=\"error\"];\n"
+         "}\n";
 }

@@ -1,14 +1,14 @@
 // The evaluated tree as a Graphviz graph, for `dot` to draw as SVG, PNG or
 // PDF: what each position does and is worth, the line of play, and the
 // subtrees an alpha-beta search prunes.
-#ifndef TARVOK_GRAPH_H_
-#define TARVOK_GRAPH_H_
+#ifndef TARVOK_OUTPUTS_DOT_H_
+#define TARVOK_OUTPUTS_DOT_H_
 
 #include <iosfwd>
+#include <string_view>
 
-#include "levels.h"
-#include "node.h"
-#include "search_labels.h"
+#include "outputs/request.h"
+#include "tree/tree.h"
 
 // writeDot()
 //
@@ -31,12 +31,12 @@
 //
 // A position with children is a `triangle` on a level that maximizes, an
 // `invtriangle` on one that minimizes, `rootPlayer` moving at the root
-// (levels.h; by default the even levels maximize); a position without children
+// (tree/levels.h; by default the even levels maximize); a position without children
 // (a leaf or an empty group) is a `box`. Each is labelled with its minimax
 // value, and each but the root is followed by the edge into it. A node's
 // identifier is its position in the tree in depth-first order, the root's
 // 0, whatever is drawn. The edges along the line of play (see lineOfPlay
-// in analysis.h) have style=bold. The subtrees that searchTree skips are
+// in search/figures.h) have style=bold. The subtrees that searchTree skips are
 // drawn whole, their nodes and the edges into them grey, the edges
 // style=dashed.
 //
@@ -50,7 +50,7 @@
 // With `labels.search`, a visited position is labelled with what the
 // search backed up in place of its minimax value, "5", "≤ 2" or "≥ 6",
 // and one with children then, on a second line, the window it left with:
-// label="≤ 2\n[3, +inf]" (see search_labels.h); the nodes of pruned
+// label="≤ 2\n[3, +inf]" (see search_text.h); the nodes of pruned
 // subtrees have empty labels. With `labels.names`, every label but those
 // of the "N positions" nodes begins with the position's name (see
 // names.h), followed by ": " and the rest if any: label="A: 3",
@@ -64,4 +64,21 @@
 void writeDot(node& root, std::ostream& out, int depth,
               pictureLabels labels = {}, player rootPlayer = player::max);
 
-#endif  // TARVOK_GRAPH_H_
+// writeDotComment()
+//
+// Writes "// " and `text` to `out` as one line of a DOT file, control
+// characters (a line end among them) shown as \xHH so that the comment
+// stays one line: what stands before each graph of a batch.
+void writeDotComment(std::ostream& out, std::string_view text);
+
+// writeErrorDot()
+//
+// Writes a graph of one node labelled "error", which stands for a tree
+// that failed in a stream of graphs, so that the stream still renders:
+//
+//   digraph tarvok {
+//     0 [shape=plaintext, label="error"];
+//   }
+void writeErrorDot(std::ostream& out);
+
+#endif  // TARVOK_OUTPUTS_DOT_H_

@@ -1,14 +1,14 @@
-// The identifiers of the graph's nodes (see graph.h): each node's position
+// The identifiers of the graph's nodes (see dot.h): each node's position
 // in depth-first order, in decimal, counted on one at a time as the graph
 // is written.
-#ifndef TARVOK_GRAPH_IDENTIFIER_H_
-#define TARVOK_GRAPH_IDENTIFIER_H_
+#ifndef TARVOK_OUTPUTS_DOT_IDENTIFIER_H_
+#define TARVOK_OUTPUTS_DOT_IDENTIFIER_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "block_writer.h"
+#include "outputs/block_writer.h"
 
 namespace graphDetail {
 
@@ -60,4 +60,4 @@ struct identifier {
 
 }  // namespace graphDetail
 
-#endif  // TARVOK_GRAPH_IDENTIFIER_H_
+#endif  // TARVOK_OUTPUTS_DOT_IDENTIFIER_H_

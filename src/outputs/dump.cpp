@@ -1,8 +1,7 @@
-// The tree dump: printTree, declared in tarvok.h.
-#include <iostream>
+// The tree dump: printTree, declared in dump.h.
+#include "outputs/dump.h"
 
-#include "node.h"
-#include "tarvok.h"
+#include <iostream>
 
 namespace {
 

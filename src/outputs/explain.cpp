@@ -1,118 +1,15 @@
-#include "report.h"
+// The report of --explain: writeExplain, declared in explain.h.
+#include "outputs/explain.h"
 
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "analysis.h"
-#include "block_writer.h"
-#include "names.h"
-
-namespace {
-
-// Writes each pruned path as a JSON array, separated by ", ".
-struct prunedPathWriter {
-  blockWriter& out;
-  pathTracker tracker;
-  bool first = true;
-  template <class Path>
-  void write(const Path& path) {
-    out << (first ? "[" : ", [");
-    first = false;
-    const char* separator = "";
-    for (std::size_t move : path) {
-      out << separator << move;
-      separator = ", ";
-    }
-    out << ']';
-  }
-  void enter(const searchStep& step) { tracker.at(step); }
-  void skip(const searchStep& step) {
-    tracker.at(step);
-    write(tracker.path());
-  }
-  void leave(const searchStep&, int) {}
-};
-
-// How many move numbers of pruned paths the JSON writer keeps from its
-// first search: paths beyond that are found again by a second one.
-constexpr std::size_t keptMoves = std::size_t{1} << 20;
-
-// Keeps the pruned paths while they fit in keptMoves, each as its length
-// followed by its moves.
-struct prunedPathKeeper {
-  pathTracker tracker;
-  std::vector<std::size_t> kept;
-  bool overflowed = false;
-  void enter(const searchStep& step) { tracker.at(step); }
-  void skip(const searchStep& step) {
-    if (overflowed) return;
-    tracker.at(step);
-    const pathTracker::view path = tracker.path();
-    if (kept.size() + 1 + path.size() > keptMoves) {
-      overflowed = true;
-      kept.clear();
-      kept.shrink_to_fit();
-      return;
-    }
-    kept.push_back(path.size());
-    kept.insert(kept.end(), path.begin(), path.end());
-  }
-  void leave(const searchStep&, int) {}
-};
-
-}  // namespace
-
-void writeJson(node& root, std::ostream& stream, player rootPlayer) {
-  prunedPathKeeper keeper;
-  const treeAnalysis figures = analyzeTree(root, keeper, rootPlayer);
-  const treeSize& size = figures.size;
-  const searchFigures& search = figures.search;
-  const int value = root.getValue();
-  const std::size_t moves = root.getChildCount();
-  blockWriter out(stream);
-  out << "{\"value\": " << value << ", \"best_moves\": [";
-  const char* separator = "";
-  for (std::size_t move = 0; move < moves; ++move) {
-    if (root.getChildAt(static_cast<int>(move))->getValue() == value) {
-      out << separator << move + 1;
-      separator = ", ";
-    }
-  }
-  out << "], \"move_values\": [";
-  separator = "";
-  for (std::size_t move = 0; move < moves; ++move) {
-    out << separator << root.getChildAt(static_cast<int>(move))->getValue();
-    separator = ", ";
-  }
-  out << "], \"line\": [";
-  separator = "";
-  for (const lineStep& step : lineOfPlay(root)) {
-    out << separator << "{\"move\": " << step.move
-        << ", \"value\": " << step.value << '}';
-    separator = ", ";
-  }
-  out << "], \"positions\": " << size.positions
-      << ", \"leaves\": " << size.leaves << ", \"height\": " << size.height
-      << ", \"alpha_beta\": {\"value\": " << search.value
-      << ", \"visited\": " << search.visited
-      << ", \"leaves_visited\": " << search.leavesVisited << ", \"pruned\": [";
-  prunedPathWriter paths{out, {}};
-  if (keeper.overflowed) {
-    searchTree(root, paths, rootPlayer);
-  } else {
-    std::vector<std::size_t> path;
-    for (std::size_t i = 0; i < keeper.kept.size(); i += 1 + path.size()) {
-      const auto from = keeper.kept.begin() + static_cast<std::ptrdiff_t>(i);
-      path.assign(from + 1, from + 1 + static_cast<std::ptrdiff_t>(*from));
-      paths.write(path);
-    }
-  }
-  out << "]}}\n";
-}
+#include "outputs/block_writer.h"
+#include "outputs/names.h"
+#include "search/search.h"
 
 namespace {
 

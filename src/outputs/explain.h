@@ -1,30 +1,11 @@
-// The analysis of an evaluated tree, written out: as one JSON object for
-// programs, or as a short report for a person.
-#ifndef TARVOK_REPORT_H_
-#define TARVOK_REPORT_H_
+// The analysis of an evaluated tree as a short report for a person:
+// --explain.
+#ifndef TARVOK_OUTPUTS_EXPLAIN_H_
+#define TARVOK_OUTPUTS_EXPLAIN_H_
 
 #include <iosfwd>
 
-#include "levels.h"
-#include "node.h"
-
-// writeJson()
-//
-// Writes one JSON object and a newline to `out`, with these keys in this
-// order (the figures of the example "((3,12,8),(2,4,6),(14,5,2))"):
-//
-//   {"value": 3, "best_moves": [1], "move_values": [3, 2, 2],
-//    "line": [{"move": 1, "value": 3}, {"move": 1, "value": 3}],
-//    "positions": 13, "leaves": 9, "height": 2,
-//    "alpha_beta": {"value": 3, "visited": 11, "leaves_visited": 7,
-//                   "pruned": [[2, 2], [2, 3]]}}
-//
-// on one line, each ", " and ": " as shown. See analysis.h for what each
-// figure means; the search is made with `rootPlayer` moving at the root,
-// which minmax must have been given too. Streamed: memory beyond the tree
-// is one path and the line of play. REQUIRES: minmax has evaluated `root`.
-void writeJson(node& root, std::ostream& out,
-               player rootPlayer = player::max);
+#include "tree/tree.h"
 
 // writeExplain()
 //
@@ -51,4 +32,4 @@ void writeJson(node& root, std::ostream& out,
 void writeExplain(node& root, std::ostream& out,
                   player rootPlayer = player::max, bool names = false);
 
-#endif  // TARVOK_REPORT_H_
+#endif  // TARVOK_OUTPUTS_EXPLAIN_H_

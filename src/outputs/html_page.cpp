@@ -1,4 +1,4 @@
-#include "page.h"
+#include "outputs/html_page.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "analysis.h"
-#include "block_writer.h"
-#include "cli.h"
-#include "levels.h"
-#include "names.h"
+#include "outputs/block_writer.h"
+#include "outputs/names.h"
+#include "outputs/pruned_walk.h"
+#include "search/search.h"
+#include "tree/tree.h"
 
-// The page around the data, made from src/page/ at build time
+// The page around the data, made from src/outputs/page/ at build time
 // (cmake/embed_page.cmake).
 extern const char pageHead[];
 extern const std::size_t pageHeadSize;
@@ -176,15 +176,6 @@ class pageLog {
   }
 
  private:
-  // A position of a skipped subtree, with the next child to draw.
-  struct openPosition {
-    node* position;
-    std::size_t next;
-    std::int64_t id;
-    bool onLine;
-    bool lineTaken;  // a child on the line of play has been met
-  };
-
   std::uint64_t idOf(const searchStep& step) const {
     return static_cast<std::uint64_t>(
         idAt_[static_cast<std::size_t>(step.depth)]);
@@ -196,40 +187,28 @@ class pageLog {
   // there as counted before the subtree, plus those of the subtree's
   // positions met on L before it; the subtree is passed whole after.
   void prunedSubtree(const searchStep& step, std::uint64_t positions) {
-    const std::int64_t id = next_;
     prunedTop_ = step.depth;
     firstName_.clear();
-    position(*step.position, idAt_[static_cast<std::size_t>(step.depth) - 1],
-             step.onLine, prunedName(0));
-    if (step.position->getChildCount() == 0) return;
-    if (step.depth == limit_) {
-      box(id, positions - 1, step.onLine);
-      return;
-    }
-    open_.clear();
-    open_.push_back({step.position, 0, id, step.onLine, false});
-    while (!open_.empty()) {
-      openPosition& top = open_.back();
-      if (top.next == top.position->getChildCount()) {
-        open_.pop_back();
-        continue;
-      }
-      node* child = top.position->getChildAt(static_cast<int>(top.next++));
-      const bool onLine = top.onLine && !top.lineTaken &&
-                          child->getValue() == top.position->getValue();
-      if (onLine) top.lineTaken = true;
-      const std::int64_t childId = next_;
-      const int depth = step.depth + static_cast<int>(open_.size());
-      position(*child, top.id, onLine, prunedName(open_.size()));
-      if (child->getChildCount() == 0) continue;
-      if (depth == limit_) {
-        box(childId, measureTree(*child).positions - 1, onLine);
-        continue;
-      }
-      open_.push_back({child, 0, childId, onLine, false});
-    }
+    prunedWalk_.walk(*step.position,
+                 idAt_[static_cast<std::size_t>(step.depth) - 1], step.depth,
+                 step.onLine, limit_, positions, *this);
   }
 
+ public:
+  // For prunedWalk: a position of a skipped subtree, and what lies below
+  // one on the last drawn level.
+  std::int64_t draw(node& drawn, std::int64_t parent, int depth,
+                    bool onLine) {
+    const std::int64_t id = next_;
+    position(drawn, parent, onLine,
+             prunedName(static_cast<std::size_t>(depth - prunedTop_)));
+    return id;
+  }
+  void fold(std::int64_t id, std::uint64_t hidden, bool onLine) {
+    box(id, hidden, onLine);
+  }
+
+ private:
   // The name number of the next position drawn `below` levels under the
   // root of the pruned subtree being drawn.
   std::uint64_t prunedName(std::size_t below) {
@@ -295,7 +274,7 @@ class pageLog {
   breadthFirstNumbers* names_;
   std::int64_t next_ = 0;            // the next drawn position's number
   std::vector<std::int64_t> idAt_;   // the open visited positions', a level
-  std::vector<openPosition> open_;   // the skipped subtree being drawn
+  prunedWalk<std::int64_t> prunedWalk_;  // through the skipped subtrees
   // With names, the next name on each level of that subtree, from its top
   // level down; unset until a position there is drawn.
   static constexpr std::uint64_t unset = ~std::uint64_t{0};

@@ -1,13 +1,13 @@
 // The search as a web page: one self-contained HTML document that draws
 // the tree and steps through the events of the alpha-beta search, for a
 // teacher to show and a student to step back and forth over.
-#ifndef TARVOK_PAGE_H_
-#define TARVOK_PAGE_H_
+#ifndef TARVOK_OUTPUTS_HTML_PAGE_H_
+#define TARVOK_OUTPUTS_HTML_PAGE_H_
 
 #include <iosfwd>
 
-#include "levels.h"
-#include "node.h"
+#include "outputs/request.h"
+#include "tree/tree.h"
 
 // How many drawn positions, folded boxes included, a page shows at most
 // when no depth is asked for: about what a screen can show legibly when
@@ -74,4 +74,4 @@ int pageDepth(node& root, int limit);
 void writePage(node& root, std::ostream& out, int depth, bool names,
                player rootPlayer = player::max);
 
-#endif  // TARVOK_PAGE_H_
+#endif  // TARVOK_OUTPUTS_HTML_PAGE_H_

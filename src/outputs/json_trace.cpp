@@ -1,4 +1,4 @@
-#include "json_trace.h"
+#include "outputs/json_trace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "analysis.h"
-#include "block_writer.h"
-#include "search_path.h"
+#include "outputs/block_writer.h"
+#include "outputs/search_path.h"
+#include "search/search.h"
 
 namespace {
 
@@ -18,14 +18,15 @@ class jsonTracer {
  public:
   static constexpr bool followsWindow = true;
 
-  jsonTracer(blockWriter& out, int depth)
+  jsonTracer(blockWriter& out, int depth, std::string_view recordKeys)
       : out_(out),
-        limit_(depth < 0 ? std::numeric_limits<int>::max() : depth) {}
+        limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
+        keys_(recordKeys) {}
 
   void enter(const searchStep& step, searchPlayer player, searchWindow window) {
     if (step.depth > limit_) return;
     path_.extend(step);
-    out_ << "{\"event\": \"enter\", \"path\": [";
+    open("{\"event\": \"enter\", \"path\": [");
     out_ << path_.at(step.depth);
     char* at = out_.reserve(lineRoom);
     at = putText(at, player == searchPlayer::max   ? "], \"player\": \"max\""
@@ -37,7 +38,8 @@ class jsonTracer {
   void cut(const searchStep& step, const searchCut& cut) {
     if (step.depth > limit_) return;
     const std::string_view own = path_.at(step.depth);
-    out_ << "{\"event\": \"cut\", \"path\": [" << own;
+    open("{\"event\": \"cut\", \"path\": [");
+    out_ << own;
     char* at = out_.reserve(lineRoom);
     at = putText(at, "], \"value\": ");
     at = putDecimal(at, cut.value);
@@ -60,7 +62,8 @@ class jsonTracer {
 
   void leave(const searchStep& step, const searchOutcome& outcome) {
     if (step.depth > limit_) return;
-    out_ << "{\"event\": \"leave\", \"path\": [" << path_.at(step.depth);
+    open("{\"event\": \"leave\", \"path\": [");
+    out_ << path_.at(step.depth);
     char* at = out_.reserve(lineRoom);
     at = putText(at, "], \"value\": ");
     at = putDecimal(at, outcome.value);
@@ -76,6 +79,16 @@ class jsonTracer {
   // and what putDecimal writes past them.
   static constexpr std::size_t lineRoom = 128;
 
+  // Starts an event's line: `opening`, which begins with its "{", with the
+  // record's keys after the "{" where there are any.
+  void open(std::string_view opening) {
+    if (keys_.empty()) {
+      out_ << opening;
+      return;
+    }
+    out_ << '{' << keys_ << opening.substr(1);
+  }
+
   static char* windowEnd(char* at, searchWindow window) {
     at = putText(at, ", \"alpha\": ");
     at = putDecimal(at, window.alpha);
@@ -86,14 +99,15 @@ class jsonTracer {
 
   blockWriter& out_;
   const int limit_;
+  const std::string_view keys_;
   searchPath<',', ' '> path_;
 };
 
 }  // namespace
 
 void writeJsonTrace(node& root, std::ostream& out, int depth,
-                    player rootPlayer) {
+                    player rootPlayer, std::string_view recordKeys) {
   blockWriter writer(out);
-  jsonTracer tracer(writer, depth);
+  jsonTracer tracer(writer, depth, recordKeys);
   searchTree(root, tracer, rootPlayer);
 }

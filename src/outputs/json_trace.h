@@ -1,12 +1,13 @@
 // The alpha-beta search as it happens, for programs: every event of
-// searchTree (see analysis.h) as one JSON object a line, JSON Lines.
-#ifndef TARVOK_JSON_TRACE_H_
-#define TARVOK_JSON_TRACE_H_
+// searchTree (see search/alpha_beta.h) as one JSON object a line, JSON Lines.
+#ifndef TARVOK_OUTPUTS_JSON_TRACE_H_
+#define TARVOK_OUTPUTS_JSON_TRACE_H_
 
 #include <iosfwd>
+#include <string_view>
 
-#include "levels.h"
-#include "node.h"
+#include "outputs/request.h"
+#include "tree/tree.h"
 
 // writeJsonTrace()
 //
@@ -43,8 +44,11 @@
 // one (noDepthLimit) leaves out none. Streamed in blocks: time is linear
 // in the positions visited and the bytes written, memory is one path. A
 // failed write shows in `out`'s state. REQUIRES: minmax has evaluated
-// `root` with `rootPlayer` moving at the root.
+// `root` with `rootPlayer` moving at the root. `recordKeys`, JSON members
+// each followed by ", ", come first in every event, just after its "{"
+// (see outputRequest in request.h).
 void writeJsonTrace(node& root, std::ostream& out, int depth,
-                    player rootPlayer = player::max);
+                    player rootPlayer = player::max,
+                    std::string_view recordKeys = {});
 
-#endif  // TARVOK_JSON_TRACE_H_
+#endif  // TARVOK_OUTPUTS_JSON_TRACE_H_

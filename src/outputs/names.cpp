@@ -1,4 +1,4 @@
-#include "names.h"
+#include "outputs/names.h"
 
 #include <algorithm>
 #include <utility>

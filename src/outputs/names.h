@@ -1,14 +1,14 @@
 // Names for positions, as textbooks letter the positions of a figure: A,
 // B, ..., Z, then AA, AB, ... as spreadsheet columns go, in breadth-first
 // order from the root, A, the positions a search prunes included.
-#ifndef TARVOK_NAMES_H_
-#define TARVOK_NAMES_H_
+#ifndef TARVOK_OUTPUTS_NAMES_H_
+#define TARVOK_OUTPUTS_NAMES_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "node.h"
+#include "tree/tree.h"
 
 // The longest name, that of the largest 64-bit number, in letters.
 constexpr std::size_t longestName = 14;
@@ -52,4 +52,4 @@ class breadthFirstNumbers {
   std::vector<std::pair<node*, std::size_t>> open_;  // pass's walk
 };
 
-#endif  // TARVOK_NAMES_H_
+#endif  // TARVOK_OUTPUTS_NAMES_H_

@@ -3,8 +3,8 @@
 // searchPath<',', ' '> "2, 1"). It is kept per level,
 // so that entering a position rewrites only the last move, and the path of
 // any open position above it stays at hand for its leave line.
-#ifndef TARVOK_SEARCH_PATH_H_
-#define TARVOK_SEARCH_PATH_H_
+#ifndef TARVOK_OUTPUTS_SEARCH_PATH_H_
+#define TARVOK_OUTPUTS_SEARCH_PATH_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis.h"
-#include "block_writer.h"
+#include "search/search.h"
+#include "outputs/block_writer.h"
 
 // The separator is a template argument, so that each visitor's appends
 // compile to what a literal in its own code would.
@@ -54,4 +54,4 @@ class searchPath {
   std::vector<std::size_t> end_ = std::vector<std::size_t>(64);
 };
 
-#endif  // TARVOK_SEARCH_PATH_H_
+#endif  // TARVOK_OUTPUTS_SEARCH_PATH_H_

@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "outputs/trace.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,12 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis.h"
-#include "block_writer.h"
-#include "drawing.h"
-#include "names.h"
-#include "search_labels.h"
-#include "search_path.h"
+#include "outputs/block_writer.h"
+#include "outputs/names.h"
+#include "outputs/search_path.h"
+#include "outputs/search_text.h"
+#include "search/search.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The alpha-beta search as it happens, for a person: one line for each
-// event of searchTree (see analysis.h), indented by level, with the window
+// event of searchTree (see search/alpha_beta.h), indented by level, with the window
 // at every position and what each value backed up proves.
-#ifndef TARVOK_TRACE_H_
-#define TARVOK_TRACE_H_
+#ifndef TARVOK_OUTPUTS_TRACE_H_
+#define TARVOK_OUTPUTS_TRACE_H_
 
 #include <iosfwd>
 
-#include "levels.h"
-#include "node.h"
+#include "outputs/request.h"
+#include "tree/tree.h"
 
 // writeTrace()
 //
@@ -38,7 +38,7 @@
 // A window end equal to a start value is written "-inf" for -2147483648
 // and "+inf" for 2147483647; values are always numbers.
 //
-// A line more than drawnLevels (see drawing.h) levels down starts again at
+// A line more than drawnLevels (see request.h) levels down starts again at
 // the margin after "[N] ", as the drawing's do. `depth` leaves out the
 // events of positions more than that many levels below the root; a
 // negative one (noDepthLimit) leaves out none. `ascii` writes "<=" and
@@ -52,4 +52,4 @@
 void writeTrace(node& root, std::ostream& out, int depth, bool ascii,
                 bool names, player rootPlayer = player::max);
 
-#endif  // TARVOK_TRACE_H_
+#endif  // TARVOK_OUTPUTS_TRACE_H_

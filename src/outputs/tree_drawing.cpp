@@ -1,4 +1,4 @@
-#include "drawing.h"
+#include "outputs/tree_drawing.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis.h"
-#include "block_writer.h"
-#include "names.h"
+#include "outputs/block_writer.h"
+#include "outputs/names.h"
+#include "outputs/search_text.h"
+#include "search/search.h"
 
 namespace {
 

@@ -1,20 +1,13 @@
 // The evaluated tree drawn for a person at a terminal: one position a line,
 // in the manner of tree(1), with what each position does and is worth, the
 // line of play, and what an alpha-beta search prunes.
-#ifndef TARVOK_DRAWING_H_
-#define TARVOK_DRAWING_H_
+#ifndef TARVOK_OUTPUTS_TREE_DRAWING_H_
+#define TARVOK_OUTPUTS_TREE_DRAWING_H_
 
 #include <iosfwd>
 
-#include "levels.h"
-#include "node.h"
-#include "search_labels.h"
-
-// How many levels of indentation a line shows at most. A deeper line
-// starts again at the left margin, after "[N] ", N being the levels left
-// out (a multiple of this): a line's length stays bounded at any depth, so
-// that the drawing grows linearly with the tree.
-constexpr int drawnLevels = 16;
+#include "outputs/request.h"
+#include "tree/tree.h"
 
 // drawTree()
 //
@@ -36,10 +29,10 @@ constexpr int drawnLevels = 16;
 //
 // for "((3,12,8),(2,4,6),(14,5,2))". A position with children is "max" on
 // a level that maximizes and "min" on one that minimizes, `rootPlayer`
-// moving at the root (levels.h; by default "max" on the even levels); one
+// moving at the root (tree/levels.h; by default "max" on the even levels); one
 // without children (a leaf or an empty group) is "leaf". Each is followed
 // by its minimax value. " *" ends every line on the line of play (see
-// lineOfPlay in analysis.h). The lines and what they hold are those of searchTree: a position it visits,
+// lineOfPlay in search/figures.h). The lines and what they hold are those of searchTree: a position it visits,
 // then below it its children; a child it skips is one line, "pruned, N
 // positions", N counting the skipped subtree, its root included.
 //
@@ -52,7 +45,7 @@ constexpr int drawnLevels = 16;
 //
 // With `labels.search`, a position the search visits shows what the
 // search backed up in place of its minimax value, "5", "≤ 2" or "≥ 6"
-// ("<= 2" and ">= 6" with `ascii`; see putBounded in search_labels.h), and
+// ("<= 2" and ">= 6" with `ascii`; see putBounded in search_text.h), and
 // one with children then the window it left with, "[3, +inf]":
 // "min ≤ 2 [3, +inf]". With `labels.names`, each position's line and each
 // pruned line begins with the position's name and a blank: "C leaf 3 *",
@@ -66,4 +59,4 @@ constexpr int drawnLevels = 16;
 void drawTree(node& root, std::ostream& out, int depth, bool ascii,
               pictureLabels labels = {}, player rootPlayer = player::max);
 
-#endif  // TARVOK_DRAWING_H_
+#endif  // TARVOK_OUTPUTS_TREE_DRAWING_H_

@@ -1,15 +1,21 @@
 // The bytes of the tree notation: what each byte does, and the digit runs
-// that make up most of a tree text, read eight bytes at a time. Shared by
-// the reader's pass over a text and the message for a leaf out of range,
-// so that they cannot disagree about a byte.
-#ifndef TARVOK_DIGITS_H_
-#define TARVOK_DIGITS_H_
+// that make up most of a tree text, read eight bytes at a time; and the
+// messages for a text past the notation's limits. Shared by the reader's
+// pass over a text and by strict reading, so that they cannot disagree
+// about a byte or word a message differently. Internal to the reading
+// layer.
+#ifndef TARVOK_READING_NOTATION_H_
+#define TARVOK_READING_NOTATION_H_
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
+
+#include "tree/tree.h"
 
 namespace notation {
 
@@ -130,6 +136,35 @@ inline constexpr std::uint64_t powersOfTen[] = {
   return p;
 }
 
+// Messages show at most this many digits of a leaf's digit run.
+inline constexpr std::size_t shownDigits = 24;
+
+// A leaf as a message shows it: "-" when `negative`, the first shownDigits
+// of `digits`, and for a run of more than shownDigits digits in all
+// (`count` of them) "... (N digits)" after them.
+inline std::string shownLeaf(bool negative, std::string_view digits,
+                             std::size_t count) {
+  std::string out = negative ? "-" : "";
+  out += digits.substr(0, shownDigits);
+  if (count > shownDigits) {
+    out += "... (" + std::to_string(count) + " digits)";
+  }
+  return out;
+}
+
+// The message for a leaf beyond the notation's range, the leaf as
+// shownLeaf shows it.
+inline std::string outOfRangeMessage(std::string_view leaf) {
+  return "leaf " + std::string(leaf) +
+         " is out of range: leaves run from -2147483647 to 2147483647";
+}
+
+// The message for groups nested deeper than maxDepth.
+inline std::string tooDeepMessage() {
+  return "groups nest deeper than " + std::to_string(maxDepth) +
+         " levels, the most a tree may have";
+}
+
 }  // namespace notation
 
-#endif  // TARVOK_DIGITS_H_
+#endif  // TARVOK_READING_NOTATION_H_

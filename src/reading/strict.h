@@ -1,8 +1,8 @@
 // Strict reading: a check, made before a tree text is read, that the text
 // is a plain tree and nothing else, so that a typo stops the run with its
 // line and column instead of being read as some other tree.
-#ifndef TARVOK_STRICT_H_
-#define TARVOK_STRICT_H_
+#ifndef TARVOK_READING_STRICT_H_
+#define TARVOK_READING_STRICT_H_
 
 #include <cstddef>
 #include <optional>
@@ -15,13 +15,16 @@
 //   item  = leaf | "(" ws [item ws ("," ws item ws)*] ")"
 //   leaf  = ["-"] digit digit*
 //   ws    = (" " | "\t" | "\r" | "\n")*
-//   newlines = "\n"*, where the caller allows them, else nothing
+//   newlines = "\n"*, or ("\n" | "\r")* where the caller allows line ends
+//              in CR too; nothing where the caller allows no empty lines
 //
 // So white space may stand between items, commas and parentheses, never
-// inside a leaf, between its "-" and its digits, or before the root's "(".
+// inside a leaf, between its "-" and its digits, or before the root's "(";
+// only empty lines may, where the caller allows them: ending in "\n", or
+// also in "\r\n" or a lone "\r".
 // Every leaf must lie within -2147483647 to 2147483647, and groups may nest
 // at most maxDepth deep, the root's group counted. Every text of this form
-// is read by makeTree, its first byte dropped as the driver drops it, into
+// is read by makeTree (reading.h), its first byte dropped as the driver drops it, into
 // exactly the tree it writes plainly; no other text is accepted.
 
 // How an excerpt shows a character that a message names (see
@@ -51,12 +54,15 @@ struct strictProblemAt {
 //
 // Checks `text`, the exact bytes a run reads, against the plain form. With
 // `leadingEmptyLines` (file mode, a named file, standard input whole) "\n"
-// bytes may come before the root's "("; without it (the word typed at the
-// prompt) the first byte must be that "(". Returns nothing for a plain text,
-// else the first problem in it. One pass over the bytes, nothing allocated
-// unless there is a problem; never throws but std::bad_alloc.
+// bytes may come before the root's "(", and with `crLineEnds` (a named file,
+// standard input whole) "\r" bytes too, the empty lines' ends; without
+// `leadingEmptyLines` (the word typed at the prompt) the first byte must be
+// that "(". Returns nothing for a plain text, else the first problem in
+// it. One pass over the bytes, nothing allocated unless there is a
+// problem; never throws but std::bad_alloc.
 std::optional<strictProblemAt> findStrictProblem(std::string_view text,
-                                                 bool leadingEmptyLines);
+                                                 bool leadingEmptyLines,
+                                                 bool crLineEnds = false);
 
 // strictProblem()
 //
@@ -119,11 +125,4 @@ struct textPlace {
 textPlace placeIn(std::string_view text, std::size_t offset,
                   std::size_t firstLine = 1);
 
-// utf8Locale()
-//
-// Whether the character set of the locale that the environment names for
-// LC_CTYPE (LC_ALL, LC_CTYPE, LANG) is UTF-8. Changes no locale of the
-// process; false when the environment names a locale the system lacks.
-bool utf8Locale();
-
-#endif  // TARVOK_STRICT_H_
+#endif  // TARVOK_READING_STRICT_H_

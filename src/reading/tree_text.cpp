@@ -1,13 +1,17 @@
-#include "reading.h"
-
+// One tree text under one name: treeStart, rejection and evaluateText,
+// declared in reading.h.
 #include <exception>
 #include <string>
 
-#include "tarvok.h"
+#include "reading/reading.h"
 
-std::size_t treeStart(std::string_view text, bool leadingEmptyLines) {
+std::size_t treeStart(std::string_view text, bool leadingEmptyLines,
+                      bool crLineEnds) {
   if (!leadingEmptyLines) return text.empty() ? std::string_view::npos : 0;
-  return text.find_first_not_of('\n');
+  // Empty lines end in "\n", "\r\n" or a lone "\r", so any run of the two
+  // bytes is empty lines.
+  return crLineEnds ? text.find_first_not_of("\r\n")
+                    : text.find_first_not_of('\n');
 }
 
 std::optional<std::string> rejection(std::string_view text,
@@ -16,12 +20,13 @@ std::optional<std::string> rejection(std::string_view text,
                                      std::string_view moreNotes) {
   if (!rules.strict) return std::nullopt;
   const std::optional<strictProblemAt> problem =
-      findStrictProblem(text, rules.leadingEmptyLines);
+      findStrictProblem(text, rules.leadingEmptyLines, rules.crLineEnds);
   if (!problem) return std::nullopt;
   std::string message =
       strictMessage(text, name, *problem, rules.charset, rules.firstLine);
   message += moreNotes;
-  if (treeStart(text, rules.leadingEmptyLines) == std::string_view::npos) {
+  if (treeStart(text, rules.leadingEmptyLines, rules.crLineEnds) ==
+      std::string_view::npos) {
     return message;
   }
   try {
@@ -39,7 +44,8 @@ std::optional<std::string> rejection(std::string_view text,
 }
 
 node evaluateText(std::string_view text, const readingRules& rules) {
-  const std::size_t first = treeStart(text, rules.leadingEmptyLines);
+  const std::size_t first =
+      treeStart(text, rules.leadingEmptyLines, rules.crLineEnds);
   node root;
   root.setLevel(0);
   root.setValue(startValue(0, rules.root));

@@ -1,13 +1,13 @@
 // A batch: many trees in one run, from several operands or one tree a line
 // (--lines), evaluated on the threads of one pool and written in input
 // order, one record a tree, as soon as each and all before it are done.
-#ifndef TARVOK_BATCH_H_
-#define TARVOK_BATCH_H_
+#ifndef TARVOK_RUN_BATCH_H_
+#define TARVOK_RUN_BATCH_H_
 
 #include <iosfwd>
 
-#include "cli.h"
-#include "pool.h"
+#include "run/command_line.h"
+#include "threads/threads.h"
 
 // runBatch()
 //
@@ -65,4 +65,4 @@
 int runBatch(const commandLine& line, workerPool* pool, std::istream& in,
              std::ostream& out, std::ostream& err);
 
-#endif  // TARVOK_BATCH_H_
+#endif  // TARVOK_RUN_BATCH_H_

@@ -2,8 +2,8 @@
 // form the command line asks for and placed by the name of its input and
 // its line, and when it fails its message for standard error. See batch.h
 // for the forms.
-#ifndef TARVOK_RECORDS_H_
-#define TARVOK_RECORDS_H_
+#ifndef TARVOK_RUN_BATCH_RECORDS_H_
+#define TARVOK_RUN_BATCH_RECORDS_H_
 
 #include <cstddef>
 #include <memory>
@@ -11,13 +11,17 @@
 #include <string_view>
 #include <vector>
 
-#include "cli.h"
-#include "reading.h"
+#include "run/command_line.h"
+#include "reading/reading.h"
 
 // How one input is named.
 struct inputName {
-  std::string shown;     // in records: the operand, "-" for standard input
-  std::string messages;  // in messages: "<stdin>" for standard input
+  // The operand, "-" for standard input: what is opened, and in records
+  // the name (as shownName writes it, but in JSON, which escapes it).
+  std::string shown;
+  // In messages: "<stdin>" for standard input, else the operand as
+  // shownName writes it.
+  std::string messages;
 };
 
 // One tree: its text, and with --lines its line's number.
@@ -77,4 +81,4 @@ class recordWriter {
   records& into_;
 };
 
-#endif  // TARVOK_RECORDS_H_
+#endif  // TARVOK_RUN_BATCH_RECORDS_H_

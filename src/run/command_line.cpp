@@ -1,4 +1,4 @@
-#include "cli.h"
+#include "run/command_line.h"
 
 #include <algorithm>
 #include <climits>
@@ -51,13 +51,13 @@ constexpr longOption longOptions[] = {
      "write the analysis as one JSON object"},
     {"explain", outputFormat::explain, takes::nothing, nullptr, "--explain",
      "write a short report of the analysis"},
-    {"tree", outputFormat::drawing, takes::depth, nullptr, "--tree[=DEPTH]",
+    {"tree", outputFormat::tree, takes::depth, nullptr, "--tree[=DEPTH]",
      "draw the evaluated tree, DEPTH levels below the root"},
-    {"dot", outputFormat::graph, takes::depth, nullptr, "--dot[=DEPTH]",
+    {"dot", outputFormat::dot, takes::depth, nullptr, "--dot[=DEPTH]",
      "write the evaluated tree as a Graphviz graph"},
     {"trace", outputFormat::trace, takes::depth, nullptr, "--trace[=DEPTH]",
      "write the search as it happens; with --json, JSON Lines"},
-    {"html", outputFormat::page, takes::depth, nullptr, "--html[=DEPTH]",
+    {"html", outputFormat::html, takes::depth, nullptr, "--html[=DEPTH]",
      "write a page that steps through the search"},
     {"ascii", outputFormat::value, takes::nothing, &commandLine::ascii,
      "--ascii", "with --tree or --trace, draw in ASCII characters"},
@@ -201,6 +201,16 @@ bool isBatch(const commandLine& line) {
   return line.lines || line.operands.size() > 1;
 }
 
+outputRequest outputRequestOf(const commandLine& line) {
+  outputRequest request;
+  request.form = line.output;
+  request.depth = line.depth;
+  request.ascii = line.ascii;
+  request.labels = {line.search, line.names};
+  request.root = line.root;
+  return request;
+}
+
 bool readsStrictly(const commandLine& line) {
   if (line.strict) return true;
   if (line.lenient) return false;
@@ -276,20 +286,20 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   using out = outputFormat;
   const outputFormat chosen = line.output;
-  if (line.ascii && chosen != out::drawing && chosen != out::trace) {
+  if (line.ascii && chosen != out::tree && chosen != out::trace) {
     return usageError(
         line, "--ascii goes with --tree, and with --trace without --json");
   }
-  if (line.search && chosen != out::drawing && chosen != out::graph) {
+  if (line.search && chosen != out::tree && chosen != out::dot) {
     return usageError(line, "--search goes with --tree and --dot");
   }
-  if (line.names && chosen != out::explain && chosen != out::drawing &&
-      chosen != out::graph && chosen != out::trace && chosen != out::page) {
+  if (line.names && chosen != out::explain && chosen != out::tree &&
+      chosen != out::dot && chosen != out::trace && chosen != out::html) {
     return usageError(line,
                       "--names goes with --explain, --tree, --dot, --html, "
                       "and with --trace without --json");
   }
-  if (chosen == out::page && isBatch(line)) {
+  if (chosen == out::html && isBatch(line)) {
     return usageError(line,
                       "--html writes the page of one tree: not with --lines "
                       "or more than one input");

@@ -1,12 +1,16 @@
 // The command line: `tarvok [OPTION]... [-f | FILE | -]...`, read into
 // what a run should do. Only reads the arguments; the driver acts on them.
-#ifndef TARVOK_CLI_H_
-#define TARVOK_CLI_H_
+#ifndef TARVOK_RUN_COMMAND_LINE_H_
+#define TARVOK_RUN_COMMAND_LINE_H_
 
 #include <string>
 #include <vector>
 
-#include "levels.h"
+#include "outputs/outputs.h"
+#include "tree/tree.h"
+
+// The data file that `-f` reads, in the current working directory.
+constexpr const char* dataFileName = "tarvok_data.txt";
 
 // Where the tree text comes from.
 enum class inputSource {
@@ -15,21 +19,6 @@ enum class inputSource {
   namedFile,  // FILE: a path that does not begin with "-"
   wholeInput  // "-": all of standard input, without a prompt
 };
-
-// What the run writes.
-enum class outputFormat {
-  value,    // the root's value and a newline
-  json,     // --json
-  explain,  // --explain
-  drawing,  // --tree[=DEPTH]
-  graph,    // --dot[=DEPTH]
-  trace,    // --trace[=DEPTH]
-  jsonTrace,  // --trace[=DEPTH] with --json
-  page        // --html[=DEPTH]
-};
-
-// A depth limit that limits nothing.
-constexpr int noDepthLimit = -1;
 
 // The most threads --jobs=N asks for: a larger N counts as this.
 constexpr int mostJobs = 1024;
@@ -69,6 +58,12 @@ struct commandLine {
 //
 // Whether the run is a batch: more than one operand, or --lines.
 bool isBatch(const commandLine& line);
+
+// outputRequestOf()
+//
+// What `line` asks to be written of each tree: its output, depth, --ascii,
+// --search, --names and --root.
+outputRequest outputRequestOf(const commandLine& line);
 
 // readsStrictly()
 //
@@ -112,4 +107,4 @@ std::string helpText();
 // The line that ends every usage error, after "tarvok: " and its message.
 extern const char* const tryHelp;
 
-#endif  // TARVOK_CLI_H_
+#endif  // TARVOK_RUN_COMMAND_LINE_H_

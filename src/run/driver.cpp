@@ -1,6 +1,8 @@
-// The program's driver: run, declared in tarvok.h. It alone looks at the
+// The program's driver: run, declared in run.h. It alone looks at the
 // command line, reads standard input or the data file, writes to the
 // error stream and picks the exit status.
+#include "run/run.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,16 +21,15 @@
 #include <utility>
 #include <vector>
 
-#include "batch.h"
-#include "cli.h"
-#include "input.h"
-#include "node.h"
-#include "pool.h"
-#include "reading.h"
-#include "result.h"
-#include "stack.h"
-#include "strict.h"
-#include "tarvok.h"
+#include "outputs/outputs.h"
+#include "reading/reading.h"
+#include "run/batch.h"
+#include "run/command_line.h"
+#include "run/environment.h"
+#include "run/input_failures.h"
+#include "run/input_sources.h"
+#include "threads/threads.h"
+#include "tree/tree.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ struct runText {
   fileBytes file;    // a file or standard input read whole
   std::string_view text;
   std::string_view name;  // NAME in a located message
+  std::string shownPath;  // FILE as shownName writes it, for `name`
   // For the typed word: what followed it on its line, up to restLooked
   // bytes, when it ended at a blank rather than at a line end or the end of
   // the input.
@@ -109,11 +111,11 @@ int readText(const commandLine& line, std::istream& in, std::ostream& out,
       // A read error part-way through the word. One before any byte (a
       // closed standard input among them) leaves no word: no tree given.
       if (read == wordStatus::failed && !into.text.empty()) {
-        err << "tarvok: cannot read standard input\n";
+        err << unreadableInput(failedSource::standardInput, {}, EIO).message;
         return 1;
       }
       if (into.text.empty()) {
-        err << "tarvok: no tree given on standard input\n";
+        err << emptyInput(failedSource::standardInput, {}).message;
         return 1;
       }
       // Only a strict reading reports it, and only then is it looked at.
@@ -126,36 +128,39 @@ int readText(const commandLine& line, std::istream& in, std::ostream& out,
       into.name = "<stdin>";
       if (!readWholeInput(in, into.file)) {
         // A closed standard input holds no tree, as at the prompt.
-        err << (isClosed(in) ? "tarvok: no tree given on standard input\n"
-                             : "tarvok: cannot read standard input\n");
+        err << (isClosed(in)
+                    ? emptyInput(failedSource::standardInput, {})
+                    : unreadableInput(failedSource::standardInput, {}, EIO))
+                   .message;
         return 1;
       }
       into.text = into.file.text();
-      if (treeStart(into.text, true) == std::string_view::npos) {
-        err << "tarvok: no tree given on standard input\n";
+      if (treeStart(into.text, true, true) == std::string_view::npos) {
+        err << emptyInput(failedSource::standardInput, {}).message;
         return 1;
       }
       return 0;
     case inputSource::dataFile:
     case inputSource::namedFile: {
       const bool named = line.input == inputSource::namedFile;
-      into.name = named ? std::string_view(line.path)
+      if (named) into.shownPath = shownName(line.path);
+      into.name = named ? std::string_view(into.shownPath)
                         : std::string_view(dataFileName);
+      const failedSource source =
+          named ? failedSource::namedFile : failedSource::dataFile;
       if (!readTextFile(named ? line.path.c_str() : dataFileName, into.file)) {
-        if (!named) {
-          err << "File not found, or could not be opened.\n";
-          return 1;
-        }
-        err << "tarvok: " << line.path << ": " << std::strerror(errno) << '\n';
-        if (!line.numberOptionBefore.empty()) {
+        err << unreadableInput(source, into.name, errno).message;
+        if (named && !line.numberOptionBefore.empty()) {
           err << "tarvok: note: did you mean '--" << line.numberOptionBefore
               << '=' << line.path << "'?\n";
         }
         return 1;
       }
       into.text = into.file.text();
-      if (treeStart(into.text, true) == std::string_view::npos) {
-        err << "tarvok: " << into.name << " holds no tree\n";
+      // The data file's lines are joined as they are: only a FILE's empty
+      // lines may end in CR.
+      if (treeStart(into.text, true, named) == std::string_view::npos) {
+        err << emptyInput(source, into.name).message;
         return 1;
       }
       return 0;
@@ -210,8 +215,11 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
   readingRules rules;
   rules.strict = readsStrictly(line);
   rules.leadingEmptyLines = line.input != inputSource::prompt;
+  rules.crLineEnds = line.input == inputSource::namedFile ||
+                     line.input == inputSource::wholeInput;
   rules.root = line.root;
-  if (rules.strict && findStrictProblem(input.text, rules.leadingEmptyLines)) {
+  if (rules.strict && findStrictProblem(input.text, rules.leadingEmptyLines,
+                                        rules.crLineEnds)) {
     // The character set matters only for a message's excerpt.
     rules.charset = utf8Locale() ? excerptCharset::utf8 : excerptCharset::ascii;
     const bool moreOnTheLine =
@@ -227,7 +235,8 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
     pool.emplace(jobs - 1);
     rules.pool = &*pool;
   }
-  node root = evaluateAndWrite(input.text, rules, line, out);
+  node root = evaluateText(input.text, rules);
+  writeResult(outputRequestOf(line), root, out);
   if (teardownSkipped) leaveUnfreed(std::move(root));
   return flushed(out, err) ? 0 : 1;
 }

@@ -1,4 +1,6 @@
-#include "input.h"
+// Where a run's text comes from: readTextFile, readWholeInput, readWord,
+// restOfLine and descriptorInput, declared in input_sources.h.
+#include "run/input_sources.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,6 +18,8 @@
 #include <ios>
 #include <new>
 #include <utility>
+
+#include "run/input_failures.h"
 
 namespace {
 
@@ -98,9 +102,9 @@ bool claimGuard(const char* name) {
     guarded.taken = false;
     return false;
   }
-  const int length =
-      std::snprintf(guarded.message, sizeof guarded.message,
-                    "tarvok: %s shrank while it was being read\n", name);
+  const int length = std::snprintf(
+      guarded.message, sizeof guarded.message,
+      "tarvok: %s shrank while it was being read\n", shownName(name).c_str());
   guarded.messageLength = length < 0 ? 0 : static_cast<std::size_t>(length);
   if (guarded.messageLength >= sizeof guarded.message) {
     // A very long name is cut short; the line still ends.
@@ -121,12 +125,6 @@ void releaseGuard() {
   guarded.end = 0;
   guarded.taken = false;
 }
-
-// Closes a descriptor on every way out, std::bad_alloc included.
-struct closer {
-  int fd;
-  ~closer() { ::close(fd); }
-};
 
 // Room for a word longer than descriptorInput's buffer, while its end is
 // sought: anonymous memory that mremap grows without copying, backed by
@@ -171,7 +169,7 @@ class spill {
 
 }  // namespace
 
-// What input.h declares, with access to the insides of fileBytes and
+// What input_sources.h declares, with access to the insides of fileBytes and
 // descriptorInput.
 class fileReader {
  public:
@@ -404,6 +402,10 @@ class fileReader {
   }
 };
 
+descriptorCloser::~descriptorCloser() {
+  if (fd >= 0) ::close(fd);
+}
+
 fileBytes::fileBytes(fileBytes&& other) noexcept
     : mapping(std::exchange(other.mapping, nullptr)),
       mappingLength(std::exchange(other.mappingLength, 0)),
@@ -447,7 +449,7 @@ bool readTextFile(const char* path, fileBytes& file) {
   if (fd < 0) return false;
   int error = 0;  // the failed read's errno, kept across the close
   {
-    const closer closeOnReturn{fd};
+    const descriptorCloser closeOnReturn{fd};
     struct stat status;
     const bool known = ::fstat(fd, &status) == 0 && status.st_size > 0;
     // A regular file of size 0 may still hold bytes (as files under /proc

@@ -2,8 +2,8 @@
 // input, or one word typed at the prompt. A regular file is mapped rather
 // than copied, so that a huge file costs address space, not memory; a pipe
 // is read.
-#ifndef TARVOK_INPUT_H_
-#define TARVOK_INPUT_H_
+#ifndef TARVOK_RUN_INPUT_SOURCES_H_
+#define TARVOK_RUN_INPUT_SOURCES_H_
 
 #include <cstddef>
 #include <istream>
@@ -11,6 +11,13 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+
+// Closes a descriptor, if it is one (not negative), on every way out of
+// its scope, std::bad_alloc included.
+struct descriptorCloser {
+  int fd;
+  ~descriptorCloser();
+};
 
 // The bytes of a text read whole: a read-only mapping of a regular file, or
 // a buffer on the heap for anything else. Movable, not copyable; frees the
@@ -144,4 +151,4 @@ class descriptorInput : public std::streambuf {
   std::size_t capacity = 0;
 };
 
-#endif  // TARVOK_INPUT_H_
+#endif  // TARVOK_RUN_INPUT_SOURCES_H_

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
-#include "tarvok.h"
+#include "run/input_sources.h"
+#include "run/run.h"
 
 #ifdef TARVOK_JEMALLOC
 // jemalloc reads its options from this symbol when it starts. Huge pages

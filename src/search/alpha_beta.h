@@ -1,12 +1,11 @@
-// What an evaluated tree says beyond its value: its size, the line of play,
-// and what an alpha-beta search over it visits and prunes.
-//
-// Every function here takes a tree that minmax has evaluated, walks it
+// The alpha-beta walk over an evaluated tree, and its visitor protocol: one
+// search, told step by step to a visitor, that every output of the search
+// is built on. The search takes a tree that minmax has evaluated, walks it
 // without recursion (so a tree nested maxDepth deep is fine on any stack),
 // and changes nothing in it. Moves are numbered from 1 in list order; a
 // path is the list of move numbers from the root.
-#ifndef TARVOK_ANALYSIS_H_
-#define TARVOK_ANALYSIS_H_
+#ifndef TARVOK_SEARCH_ALPHA_BETA_H_
+#define TARVOK_SEARCH_ALPHA_BETA_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -14,36 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "levels.h"
-#include "node.h"
-
-// The positions of a tree, the root included; those without children
-// (leaves and empty groups alike); and the largest level below the root.
-struct treeSize {
-  std::uint64_t positions = 0;
-  std::uint64_t leaves = 0;
-  int height = 0;
-};
-
-// measureTree()
-//
-// Counts the positions of the subtree at `root`; `height` counts levels
-// below `root`. Linear in the subtree.
-treeSize measureTree(node& root);
-
-// One step of the line of play: the move taken and the value of the
-// position it leads to.
-struct lineStep {
-  std::size_t move = 0;
-  int value = 0;
-};
-
-// lineOfPlay()
-//
-// From `root`, repeatedly takes the first child whose value equals the
-// position's own, until a position without children. Empty for a root
-// without children. At most height steps.
-std::vector<lineStep> lineOfPlay(node& root);
+#include "tree/tree.h"
 
 // One position as the search meets it.
 struct searchStep {
@@ -60,10 +30,10 @@ struct searchStep {
 //
 // Runs alpha-beta over the tree at `root`, children in list order, with
 // the window [-2147483648, 2147483647], `rootPlayer` moving at the root. A
-// position with children starts from its level's start value (levels.h:
+// position with children starts from its level's start value (tree/levels.h:
 // the smallest 32-bit integer on a level that maximizes, the largest on one
-// that minimizes), whatever value it holds; a position without children is worth the value it holds. A
-// maximizing position stops after the first child that brings its value
+// that minimizes), whatever value it holds; a position without children
+// is worth the value it holds. A maximizing position stops after the first child that brings its value
 // to beta or above, else raises alpha to its value; a minimizing one stops
 // at alpha or below, else lowers beta.
 //
@@ -145,68 +115,10 @@ struct searchOutcome {
   std::int64_t high = 0;
 };
 
-// The figures of one search.
-struct searchFigures {
-  int value = 0;
-  std::uint64_t visited = 0;        // positions visited, the root included
-  std::uint64_t leavesVisited = 0;  // visited positions without children
-  std::uint64_t pruned = 0;  // skipped positions whose parent was visited
-};
-
-// searchFiguresOf()
-//
-// searchTree's figures for the tree at `root`, without the paths.
-searchFigures searchFiguresOf(node& root, player rootPlayer = player::max);
-
-// The size and the search figures together.
-struct treeAnalysis {
-  treeSize size;
-  searchFigures search;
-};
-
-// analyzeTree()
-//
-// measureTree's and searchFiguresOf's figures for the tree at `root`, from
-// one search: the positions it visits are counted as it meets them, and
-// each subtree it skips by measureTree. Tells `visitor` every step, as
-// searchTree does. Touches each position once.
-template <class Visitor>
-treeAnalysis analyzeTree(node& root, Visitor& visitor,
-                         player rootPlayer = player::max);
-
-// Tracks the path of the position a searchTree visitor is told about:
-// call enter() and skip() with each step; path() is then that step's path.
-class pathTracker {
- public:
-  // A path: the moves from the root, as begin() to end().
-  struct view {
-    const std::size_t* from;
-    const std::size_t* to;
-    const std::size_t* begin() const { return from; }
-    const std::size_t* end() const { return to; }
-    std::size_t size() const { return static_cast<std::size_t>(to - from); }
-  };
-  void at(const searchStep& step) {
-    const auto depth = static_cast<std::size_t>(step.depth);
-    if (depth == 0) return;
-    if (depth > moves_.size()) moves_.resize(2 * depth);
-    moves_[depth - 1] = step.move;
-    depth_ = depth;
-  }
-  view path() const { return {moves_.data(), moves_.data() + depth_}; }
-
- private:
-  std::vector<std::size_t> moves_;  // room for the deepest path yet
-  std::size_t depth_ = 0;
-};
-
 // ---------------------------------------------------------------------------
 // Implementation details.
 
 namespace searchDetail {
-
-constexpr int maximizingStart = std::numeric_limits<int>::min();
-constexpr int minimizingStart = std::numeric_limits<int>::max();
 
 // Whether `Visitor` asks to follow the window (see searchTree).
 template <class Visitor, class = void>
@@ -263,8 +175,7 @@ int searchTree(node& root, Visitor& visitor, player rootPlayer) {
   rootStep.position = &root;
   rootStep.children = root.getChildCount();
   rootStep.onLine = true;
-  const searchWindow startWindow{searchDetail::maximizingStart,
-                                 searchDetail::minimizingStart};
+  const searchWindow startWindow{maximizingStart, minimizingStart};
   if (rootStep.children == 0) {
     const int value = root.getValue();
     if constexpr (windowed) {
@@ -291,8 +202,7 @@ int searchTree(node& root, Visitor& visitor, player rootPlayer) {
     at->alpha = alpha;
     at->beta = beta;
     at->maximizing = maximizes(step.position->getLevel(), rootPlayer);
-    at->value = at->maximizing ? searchDetail::maximizingStart
-                               : searchDetail::minimizingStart;
+    at->value = at->maximizing ? maximizingStart : minimizingStart;
     at->lineTaken = false;
     if constexpr (windowed) {
       // The identities of max and min: the first child sets both ends.
@@ -403,43 +313,4 @@ int searchTree(node& root, Visitor& visitor, player rootPlayer) {
   }
 }
 
-namespace searchDetail {
-
-// Counts what the search meets on the way to `inner`.
-template <class Visitor>
-struct counting {
-  Visitor& inner;
-  treeAnalysis figures;
-  void enter(const searchStep& step) {
-    ++figures.search.visited;
-    if (step.children == 0) {
-      ++figures.search.leavesVisited;
-      if (step.depth > figures.size.height) figures.size.height = step.depth;
-    }
-    inner.enter(step);
-  }
-  void skip(const searchStep& step) {
-    ++figures.search.pruned;
-    const treeSize below = measureTree(*step.position);
-    figures.size.positions += below.positions;
-    figures.size.leaves += below.leaves;
-    if (step.depth + below.height > figures.size.height) {
-      figures.size.height = step.depth + below.height;
-    }
-    inner.skip(step);
-  }
-  void leave(const searchStep& step, int value) { inner.leave(step, value); }
-};
-
-}  // namespace searchDetail
-
-template <class Visitor>
-treeAnalysis analyzeTree(node& root, Visitor& visitor, player rootPlayer) {
-  searchDetail::counting<Visitor> counter{visitor, {}};
-  counter.figures.search.value = searchTree(root, counter, rootPlayer);
-  counter.figures.size.positions += counter.figures.search.visited;
-  counter.figures.size.leaves += counter.figures.search.leavesVisited;
-  return counter.figures;
-}
-
-#endif  // TARVOK_ANALYSIS_H_
+#endif  // TARVOK_SEARCH_ALPHA_BETA_H_

@@ -1,4 +1,6 @@
-#include "analysis.h"
+// The figures of a tree and of its search: measureTree, lineOfPlay and
+// searchFiguresOf, declared in figures.h.
+#include "search/figures.h"
 
 #include <algorithm>
 #include <utility>

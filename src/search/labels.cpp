@@ -1,4 +1,5 @@
-#include "search_labels.h"
+// The labels of --search: searchLabelsOf, declared in labels.h.
+#include "search/labels.h"
 
 #include <limits>
 

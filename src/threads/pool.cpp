@@ -1,19 +1,9 @@
-#include "pool.h"
-
-#include <sched.h>
+// The pool: workerPool and taskGroup, declared in threads.h.
 #include <sys/mman.h>
 
 #include <utility>
 
-#include "stack.h"
-
-unsigned availableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  const int count = CPU_COUNT(&cores);
-  return count > 0 ? static_cast<unsigned>(count) : 1;
-}
+#include "threads/threads.h"
 
 namespace {
 

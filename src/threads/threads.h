@@ -1,9 +1,12 @@
-// The threads of a run: one pool of workers, each on a stack sized for the
-// deepest tree (stack.h), that every part of a run which works in parallel
-// shares, so that work started from inside a task never multiplies the
-// threads.
-#ifndef TARVOK_POOL_H_
-#define TARVOK_POOL_H_
+// The threads layer: the threads of a run. One pool of workers that every
+// part of a run which works in parallel shares, so that work started from
+// inside a task never multiplies the threads; and the large-stack runner,
+// which runs a piece of work on a thread whose stack is sized for the
+// deepest tree the program accepts (maxDepth, tree/levels.h), so that how
+// deeply a text may nest does not hang on the stack limit the process was
+// started with. The pool's workers have such stacks too.
+#ifndef TARVOK_THREADS_THREADS_H_
+#define TARVOK_THREADS_THREADS_H_
 
 #include <pthread.h>
 
@@ -16,10 +19,31 @@
 #include <mutex>
 #include <vector>
 
-// availableCores()
+// The stack, in bytes, that runOnLargeStack gives its work: room for
+// reading, evaluating, copying and destroying a tree nested maxDepth deep
+// (tree/levels.h), with a margin; larger in builds whose frames are larger
+// (without optimisation, under a sanitizer).
+std::size_t largeStackBytes();
+
+// runOnLargeStack()
 //
-// The cores this process may run on (sched_getaffinity), at least 1.
-unsigned availableCores();
+// Runs `work` on a new thread whose stack of largeStackBytes() is allocated
+// for it, and so is not bound by the main thread's stack limit
+// (`ulimit -s`), and waits for it to end. An exception that leaves `work`
+// is rethrown here, in the caller's thread; runOnLargeStack throws nothing
+// of its own.
+//
+// When the thread cannot be had (a process limit, an address-space limit
+// refusing its stack), runs `work` on the calling thread instead. On the
+// main thread, whose stack the system grows on demand up to the soft stack
+// limit, a stack with less than largeStackBytes() left below the caller is
+// given room first by raising the soft limit, as far as needed and the hard
+// limit allows; the limit is put back when `work` ends. Where that room
+// cannot be had (a hard limit below it, another thread's smaller stack, an
+// address-space limit that refuses the stack's growth), `work` still runs
+// on what stack there is: a tree nested deeper than it holds ends the
+// process with SIGSEGV rather than a message.
+void runOnLargeStack(const std::function<void()>& work);
 
 class taskGroup;
 
@@ -84,4 +108,4 @@ class taskGroup {
   std::shared_ptr<workerPool::groupState> state_;
 };
 
-#endif  // TARVOK_POOL_H_
+#endif  // TARVOK_THREADS_THREADS_H_

@@ -1,9 +1,8 @@
 // The minimax evaluator and the parent links: minmax, linkParents and
-// linkChildren, declared in tarvok.h. They work on the stored tree in place
+// linkChildren, declared in tree.h. They work on the stored tree in place
 // and step through a list from the address of its first child; minmax and
 // linkParents make one call per position that has children.
-#include "node.h"
-#include "tarvok.h"
+#include "tree/tree.h"
 
 void minmax(node* position, player root) {
   const bool maximizing = maximizes(position->getLevel(), root);

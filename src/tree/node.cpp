@@ -1,4 +1,4 @@
-#include "node.h"
+#include "tree/node.h"
 
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
@@ -10,6 +10,8 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+
+#include "tree/tree.h"
 
 node::node()
     : parent(nullptr),
@@ -83,16 +85,6 @@ constexpr std::size_t rounded(std::size_t bytes) {
 // Large blocks are backed by huge pages where the system offers them: one
 // page fault per two megabytes of lists instead of one per four kilobytes.
 constexpr std::size_t hugePage = std::size_t{2} << 20;
-
-void adviseHugePages(char* start, std::size_t size) {
-  if (size < 4 * hugePage) return;
-  const auto from = (reinterpret_cast<std::uintptr_t>(start) + hugePage - 1) &
-                    ~(hugePage - 1);
-  const auto to =
-      (reinterpret_cast<std::uintptr_t>(start) + size) & ~(hugePage - 1);
-  // Only advice: a system without huge pages runs the same, slower.
-  ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-}
 
 // Gives a block whose lists are all freed back to the heap, and its slot
 // back to the table. Under AddressSanitizer the parts of a block that hold
@@ -218,6 +210,13 @@ listArena::~listArena() {
       openBias - cut) {
     release(s);
   }
+}
+
+void adviseLargeBlock(void* start, std::size_t size) {
+  const auto at = reinterpret_cast<std::uintptr_t>(start);
+  const std::uintptr_t from = (at + hugePage - 1) & ~(hugePage - 1);
+  const std::uintptr_t to = (at + size) & ~(hugePage - 1);
+  ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 namespace childLists {

@@ -6,8 +6,8 @@
 // Also here: where child lists live. A list is an ordinary heap block,
 // except while a listArena is open, when lists are cut from the arena's one
 // block instead, each exactly its size, with nothing between them.
-#ifndef TARVOK_NODE_H_
-#define TARVOK_NODE_H_
+#ifndef TARVOK_TREE_NODE_H_
+#define TARVOK_TREE_NODE_H_
 
 #include <cstddef>
 #include <new>
@@ -201,4 +201,4 @@ class node {
   int beta;
 };
 
-#endif  // TARVOK_NODE_H_
+#endif  // TARVOK_TREE_NODE_H_

@@ -1,7 +1,7 @@
 // The block writer the written forms share: what reaches the stream, in
 // order, across block boundaries, and the decimal digits the pictures
 // write in registers, against std::to_chars.
-#include "block_writer.h"
+#include "outputs/block_writer.h"
 
 #include <gtest/gtest.h>
 

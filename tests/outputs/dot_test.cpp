@@ -1,15 +1,14 @@
 // The Graphviz graph of an evaluated tree: exact bytes for small trees
 // worked out by hand, every graph of a table rendered by the real dot
 // without a warning, its structure counted, the render checks on random
-// trees, and the committed example picture kept up to date.
-#include "graph.h"
+// trees, and the pictures labelled with what the search knows.
+#include "outputs/dot.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,27 +18,21 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <vector>
 
-#include "../fuzz/render_check.h"
-#include "example_outputs.h"
-#include "tree_helpers.h"
+#include "outputs/request.h"
+#include "outputs/tree_drawing.h"
+#include "support/example_outputs.h"
+#include "support/render_check.h"
+#include "support/tree_helpers.h"
+#include "tree/tree.h"
 
 namespace {
 
-// cli.h's noDepthLimit (cli.h and the tests' usage text clash): any
-// negative depth draws every level.
+// Any negative depth draws every level, noDepthLimit among them.
 constexpr int allLevels = -1;
 
-node evaluated(const std::string& text) {
-  node root = parseWhole(text);
-  linkParents(&root);
-  minmax(&root);
-  return root;
-}
-
 std::string graphOf(const std::string& text, int depth) {
-  node root = evaluated(text);
+  node root = evaluatedTree(text);
   std::ostringstream out;
   writeDot(root, out, depth);
   return out.str();
@@ -275,7 +268,7 @@ TEST(writeDot, RendersWithDotAsCounted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "line " << c.line << ": depth " << c.depth);
-    node root = evaluated(c.text);
+    node root = evaluatedTree(c.text);
     std::ostringstream out;
     writeDot(root, out, c.depth);
     const std::string graph = out.str();
@@ -306,13 +299,13 @@ TEST(writeDot, KeepsItsCountsOnRandomTrees) {
     int budget = 1 + static_cast<int>(random() % 200);
     const std::string text = randomTree(random, budget);
     SCOPED_TRACE(text);
-    node root = evaluated(text);
+    node root = evaluatedTree(text);
     renderCheck::check(root, [](const char* what) { ADD_FAILURE() << what; });
   }
 }
 
 TEST(writeDot, DrawsAChainAtTheNestingLimit) {
-  node root = evaluated(nested(maxDepth, "1"));
+  node root = evaluatedTree(nested(maxDepth, "1"));
   std::ostringstream out;
   writeDot(root, out, allLevels);
   const std::string graph = out.str();
@@ -327,48 +320,66 @@ TEST(writeDot, DrawsAChainAtTheNestingLimit) {
   EXPECT_EQ(tail, graph.substr(graph.size() - tail.size()));
 }
 
-// The picture in the README: doc/example.svg, made by dot from
-// doc/example.dot, which is tarvok's --dot output for doc/example_tree.txt
-// (scripts/make_example remakes both).
-TEST(writeDot, CommittedExampleIsUpToDate) {
-  const std::filesystem::path doc = TARVOK_DOC_DIR;
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  const std::string tree = (doc / "example_tree.txt").string();
-  ASSERT_EQ(0, run({"tarvok", "--dot", tree}, in, out, err)) << err.str();
-  const std::string dot = slurp(doc / "example.dot");
-  EXPECT_EQ(out.str(), dot)
-      << "doc/example.dot is out of date: run scripts/make_example";
-
-  // The SVG shows the nodes of that graph with their labels (in an order
-  // of dot's own).
-  std::vector<std::string> want;
-  for (std::size_t at = dot.find(" [shape="); at != std::string::npos;
-       at = dot.find(" [shape=", at + 1)) {
-    const std::size_t id = dot.rfind('\n', at) + 3;  // after "\n  "
-    const std::size_t label = dot.find("label=\"", at) + 7;
-    want.push_back(dot.substr(id, at - id) + ": " +
-                   dot.substr(label, dot.find('"', label) - label));
-  }
-  const std::string svg = slurp(doc / "example.svg");
-  std::vector<std::string> shown;
-  const std::string nodeStart = "class=\"node\">\n<title>";
-  for (std::size_t at = svg.find(nodeStart); at != std::string::npos;
-       at = svg.find(nodeStart, at + 1)) {
-    const std::size_t id = at + nodeStart.size();
-    const std::size_t text = svg.find('>', svg.find("<text", id)) + 1;
-    std::string label = svg.substr(text, svg.find('<', text) - text);
-    // dot writes a "-" as "&#45;".
-    if (label.compare(0, 5, "&#45;") == 0) label.replace(0, 5, "-");
-    shown.push_back(svg.substr(id, svg.find('<', id) - id) + ": " + label);
-  }
-  std::sort(want.begin(), want.end());
-  std::sort(shown.begin(), shown.end());
-  EXPECT_FALSE(want.empty());
-  EXPECT_EQ(want, shown)
-      << "doc/example.svg is out of date: run scripts/make_example";
-  EXPECT_EQ(occurrences(dot, " -> "), occurrences(svg, "class=\"edge\""));
+TEST(search, LabelsThePicturesWithWhatTheSearchKnows) {
+  node root = evaluatedTree("(((3,5),(6,9)),((1,2),(0,-1)))");
+  std::ostringstream tree;
+  drawTree(root, tree, -1, false, {true, false});
+  EXPECT_EQ(
+      "max 5 [5, +inf] *\n"
+      "├── min 5 [-inf, 5] *\n"
+      "│   ├── max 5 [5, +inf] *\n"
+      "│   │   ├── leaf 3\n"
+      "│   │   └── leaf 5 *\n"
+      "│   └── max ≥ 6 [-inf, 5]\n"
+      "│       ├── leaf 6\n"
+      "│       └── pruned, 1 position\n"
+      "└── min ≤ 2 [5, +inf]\n"
+      "    ├── max 2 [5, +inf]\n"
+      "    │   ├── leaf 1\n"
+      "    │   └── leaf 2\n"
+      "    └── pruned, 3 positions\n",
+      tree.str());
+  // To a depth: the labels below still go to the positions they belong to.
+  std::ostringstream shallow;
+  drawTree(root, shallow, 1, true, {true, true});
+  EXPECT_EQ(
+      "A max 5 [5, +inf] *\n"
+      "|-- B min 5 [-inf, 5] *\n"
+      "|   `-- not drawn, 6 positions *\n"
+      "`-- C min <= 2 [5, +inf]\n"
+      "    `-- not drawn, 6 positions\n",
+      shallow.str());
+  std::ostringstream graph;
+  writeDot(root, graph, 1, {true, true});
+  EXPECT_EQ(
+      "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n"
+      "  0 [shape=triangle, label=\"A: 5\\n[5, +inf]\"];\n"
+      "  1 [shape=invtriangle, label=\"B: 5\\n[-inf, 5]\"];\n"
+      "  0 -> 1 [style=bold];\n"
+      "  2 [shape=plaintext, label=\"6 positions\"];\n"
+      "  1 -> 2 [style=bold];\n"
+      "  8 [shape=invtriangle, label=\"C: ≤ 2\\n[5, +inf]\"];\n"
+      "  0 -> 8;\n"
+      "  9 [shape=plaintext, label=\"6 positions\"];\n"
+      "  8 -> 9;\n"
+      "}\n",
+      graph.str());
+  // Pruned subtrees keep their grey shapes and dashed edges, without a
+  // value, and with a name when there are names.
+  std::ostringstream whole;
+  writeDot(root, whole, -1, {true, false});
+  EXPECT_NE(std::string::npos,
+            whole.str().find("  12 [shape=triangle, label=\"\", color=grey, "
+                             "fontcolor=grey];\n  8 -> 12 [style=dashed, "
+                             "color=grey];\n  13 [shape=box, label=\"\", "
+                             "color=grey, fontcolor=grey];\n"));
+  std::ostringstream named;
+  writeDot(root, named, 2, {true, true});
+  EXPECT_NE(std::string::npos,
+            named.str().find("  12 [shape=triangle, label=\"G\", color=grey, "
+                             "fontcolor=grey];\n  8 -> 12 [style=dashed, "
+                             "color=grey];\n  13 [shape=plaintext, label=\"2 "
+                             "positions\", color=grey, fontcolor=grey];\n"));
 }
 
 }  // namespace

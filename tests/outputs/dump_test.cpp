@@ -1,3 +1,7 @@
+// The tree dump, for diagnosis: the documented format byte for byte, its
+// flushes marked, and a tree at the depth limit.
+#include "outputs/dump.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "tarvok.h"
-#include "tree_helpers.h"
+#include "support/tree_helpers.h"
+#include "tree/tree.h"
 
 namespace {
 
@@ -66,7 +70,7 @@ TEST(printTree, WritesTheDocumentedFormat) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.text);
-    node root = parseWhole(c.text);
+    node root = buildTree(c.text);
     if (c.evaluated) minmax(&root);
     EXPECT_EQ(c.dump, dump(root));
   }
@@ -80,7 +84,7 @@ TEST(printTree, LeafAloneHasNoLineEndAndNoFlush) {
 }
 
 TEST(printTree, DumpsATreeAtTheDepthLimit) {
-  node root = parseWhole(nested(maxDepth, "5"));
+  node root = buildTree(nested(maxDepth, "5"));
   minmax(&root);
   const std::string out = dump(root);
   // maxDepth - 1 inner positions below the root, then the leaf; one line

@@ -1,49 +1,32 @@
-// The analysis of an evaluated tree: figures worked out by hand for small
-// trees, the JSON and the report written from them, and the properties that
-// tie the search to minimax on random trees.
-#include "analysis.h"
+// The analysis as one JSON object (--json): the figures worked out by hand
+// for small trees, the search's figures and pruned paths against a
+// textbook alpha-beta on random trees, and the pruned paths past those the
+// first search keeps.
+#include "outputs/json.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <cctype>
 #include <random>
-#include <string_view>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "cli.h"
-#include "drawing.h"
-#include "example_outputs.h"
-#include "graph.h"
-#include "reading.h"
-#include "report.h"
-#include "tree_helpers.h"
+#include "search/search.h"
+#include "support/tree_helpers.h"
+#include "tree/tree.h"
 
 namespace {
 
-node evaluated(std::string_view text) {
-  node root = parseWhole(text);
-  linkChildren(&root);
-  minmax(&root);
-  return root;
-}
-
 std::string jsonOf(std::string_view text) {
-  node root = evaluated(text);
+  node root = evaluatedTree(text);
   std::ostringstream out;
   writeJson(root, out);
-  return out.str();
-}
-
-std::string explainOf(std::string_view text) {
-  node root = evaluated(text);
-  std::ostringstream out;
-  writeExplain(root, out);
   return out.str();
 }
 
@@ -134,77 +117,6 @@ TEST(analysis, WritesTheFiguresWorkedOutByHand) {
   }
 }
 
-TEST(analysis, ExplainsInAFewShortLines) {
-  struct Case {
-    int line;
-    std::string text;
-    std::string report;
-  };
-  const Case cases[] = {
-      {__LINE__, example, exampleReport},
-      {__LINE__, "()",
-       "value:        -2147483648\n"
-       "to move:      max, the maximizing player\n"
-       "best move:    none, the root has no moves\n"
-       "move values:  none\n"
-       "line of play: none\n"
-       "size:         1 position, 1 without children, height 0\n"
-       "alpha-beta:   value -2147483648, visits 1 of 1 position and 1 of 1 "
-       "without children\n"
-       "pruned:       none\n"},
-      // A list of seven is shown whole, a longer one by five entries and a
-      // count of the rest: seven tied moves among eight, and the last
-      // move's 1, below alpha 9, cuts its seven siblings.
-      {__LINE__, "(9,9,9,9,9,9,9,(1,2,3,4,5,6,7,8))",
-       "value:        9\n"
-       "to move:      max, the maximizing player\n"
-       "best moves:   1, 2, 3, 4, 5, 6, 7\n"
-       "move values:  1: 9, 2: 9, 3: 9, 4: 9, 5: 9, and 3 more\n"
-       "line of play: 1 (9)\n"
-       "size:         17 positions, 15 without children, height 2\n"
-       "alpha-beta:   value 9, visits 10 of 17 positions and 8 of 15 without "
-       "children\n"
-       "pruned:       8.2, 8.3, 8.4, 8.5, 8.6, 8.7, 8.8\n"},
-      // Eight tied moves, and eight pruned leaves: five and "3 more".
-      {__LINE__, "(9,9,9,9,9,9,9,9,(1,2,3,4,5,6,7,8,9))",
-       "value:        9\n"
-       "to move:      max, the maximizing player\n"
-       "best moves:   1, 2, 3, 4, 5, and 3 more\n"
-       "move values:  1: 9, 2: 9, 3: 9, 4: 9, 5: 9, and 4 more\n"
-       "line of play: 1 (9)\n"
-       "size:         19 positions, 17 without children, height 2\n"
-       "alpha-beta:   value 9, visits 11 of 19 positions and 9 of 17 without "
-       "children\n"
-       "pruned:       9.2, 9.3, 9.4, 9.5, 9.6, and 3 more\n"},
-      {__LINE__, nested(8, "4"),
-       "value:        4\n"
-       "to move:      max, the maximizing player\n"
-       "best move:    1\n"
-       "move value:   1: 4\n"
-       "line of play: 1 (4), 1 (4), 1 (4), 1 (4), 1 (4), and 3 more\n"
-       "size:         9 positions, 1 without children, height 8\n"
-       "alpha-beta:   value 4, visits 9 of 9 positions and 1 of 1 without "
-       "children\n"
-       "pruned:       none\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line);
-    EXPECT_EQ(c.report, explainOf(c.text));
-  }
-}
-
-TEST(analysis, LeavesTheNodesBoundsAndValuesAsTheyAre) {
-  node root = evaluated("((3,12,8),(2,4,6),(14,5,2))");
-  const std::string before = values(&root);
-  std::ostringstream sink;
-  writeJson(root, sink);
-  writeExplain(root, sink);
-  EXPECT_EQ(before, values(&root));
-  node* pruned = root.getChildAt(1)->getChildAt(1);
-  EXPECT_EQ(INT_MIN, pruned->getAlpha());
-  EXPECT_EQ(INT_MAX, pruned->getBeta());
-}
-
 // ---------------------------------------------------------------------------
 // Properties on random trees.
 
@@ -273,7 +185,7 @@ TEST(analysis, SearchAgreesWithMinimaxOnRandomTrees) {
   for (int round = 0; round < 3000; ++round) {
     const std::string text = randomTree(random, 1 + round % 60);
     SCOPED_TRACE(text);
-    node root = evaluated(text);
+    node root = evaluatedTree(text);
     const treeSize size = measureTree(root);
 
     const searchFigures figures = searchFiguresOf(root);
@@ -333,147 +245,39 @@ TEST(analysis, SearchAgreesWithMinimaxOnRandomTrees) {
 }
 
 // ---------------------------------------------------------------------------
-// The minimizing player at the root.
+// The pruned paths past those the first search keeps.
 
-// Every output of `text` with `root` moving at the root.
-struct outputsOf {
-  std::string json, report, drawing, graph;
-  outputsOf(std::string_view text, player rootPlayer) {
-    readingRules rules;
-    rules.root = rootPlayer;
-    node root = evaluateText(text, rules);
-    std::ostringstream j, r, d, g;
-    writeJson(root, j, rootPlayer);
-    writeExplain(root, r, rootPlayer);
-    drawTree(root, d, noDepthLimit, false, {}, rootPlayer);
-    writeDot(root, g, noDepthLimit, {}, rootPlayer);
-    json = j.str();
-    report = r.str();
-    drawing = d.str();
-    graph = g.str();
-  }
-};
-
-TEST(rootMin, GivesTheExamplesFiguresWorkedOutByHand) {
-  const outputsOf min(example, player::min);
-  EXPECT_EQ(exampleMinJson, min.json);
-  EXPECT_EQ(exampleMinReport, min.report);
-  EXPECT_EQ(exampleMinDrawing, min.drawing);
-  EXPECT_EQ(exampleMinGraph, min.graph);
-  // The default is the plain program's.
-  const outputsOf max(example, player::max);
-  EXPECT_EQ(exampleJson, max.json);
-  EXPECT_EQ(exampleReport, max.report);
-  EXPECT_EQ(exampleDrawing, max.drawing);
-  EXPECT_EQ(exampleGraph, max.graph);
+// "((9),(1,2,2,...))": the second move is cut after its first leaf, and
+// each of its other `pruned` leaves is a pruned path "[2, k]".
+node flatCut(int pruned) {
+  std::string text = "((9),(1";
+  for (int i = 0; i < pruned; ++i) text += ",2";
+  text += "))";
+  return evaluatedTree(text);
 }
 
-// A random tree without empty groups, with leaves from a small range (ties
-// are common, and so are cuts) or at the edges of -2147483646 to
-// 2147483646, written out twice: as is, and with every leaf negated.
-void randomPair(std::mt19937& random, int budget, int depth, std::string& text,
-                std::string& negated) {
-  text += '(';
-  negated += '(';
-  const int items = 1 + static_cast<int>(random() % 5);
-  for (int i = 0; i < items; ++i) {
-    if (i) {
-      text += ',';
-      negated += ',';
+TEST(jsonPrunedPaths, WritesEveryPathPastTheMovesItKeeps) {
+  // Each path "[2, k]" keeps three numbers: 349,525 paths fit in the 2^20
+  // kept, 400,000 do not, and are found again by a second search.
+  for (const int pruned : {349'525, 400'000}) {
+    SCOPED_TRACE(pruned);
+    node root = flatCut(pruned);
+    std::ostringstream out;
+    writeJson(root, out);
+    const std::string json = out.str();
+    const std::string head = "\"pruned\": [[2, 2], [2, 3], ";
+    ASSERT_NE(std::string::npos, json.find(head));
+    const std::string tail =
+        "[2, " + std::to_string(pruned) + "], [2, " +
+        std::to_string(pruned + 1) + "]]}}\n";
+    ASSERT_GE(json.size(), tail.size());
+    EXPECT_EQ(tail, json.substr(json.size() - tail.size()));
+    std::size_t paths = 0;
+    for (std::size_t at = json.find("[2, "); at != std::string::npos;
+         at = json.find("[2, ", at + 1)) {
+      ++paths;
     }
-    if (depth < 6 && budget > 0 && random() % 3 == 0) {
-      randomPair(random, budget / 2, depth + 1, text, negated);
-      continue;
-    }
-    const int edge = 2147483646;
-    const int pick = static_cast<int>(random() % 13);
-    const int leaf = pick == 11 ? edge : pick == 12 ? -edge : pick - 5;
-    text += std::to_string(leaf);
-    negated += std::to_string(-leaf);
-  }
-  text += ')';
-  negated += ')';
-}
-
-// `picture` with the roles swapped and every value negated: "max 3" and
-// "min -3" change places, "leaf 3" becomes "leaf -3", "triangle" and
-// "invtriangle" change places, and label="3" becomes label="-3".
-std::string mirrored(const std::string& picture) {
-  std::string out;
-  std::size_t i = 0;
-  auto at = [&](std::string_view word) {
-    return picture.compare(i, word.size(), word) == 0;
-  };
-  while (i < picture.size()) {
-    if (at("invtriangle")) {
-      out += "triangle";
-      i += 11;
-      continue;
-    }
-    if (at("triangle")) {
-      out += "invtriangle";
-      i += 8;
-      continue;
-    }
-    std::string_view role;
-    for (std::string_view word : {"max ", "min ", "leaf ", "label=\""}) {
-      if (at(word)) role = word;
-    }
-    const std::size_t sign = i + role.size();
-    const bool negative = sign < picture.size() && picture[sign] == '-';
-    const std::size_t digits = sign + negative;
-    if (role.empty() || digits >= picture.size() ||
-        !std::isdigit(static_cast<unsigned char>(picture[digits]))) {
-      out += picture[i++];
-      continue;
-    }
-    out += role == "max " ? "min " : role == "min " ? "max " : role;
-    std::size_t end = digits;
-    while (end < picture.size() &&
-           std::isdigit(static_cast<unsigned char>(picture[end]))) {
-      ++end;
-    }
-    const std::string number = picture.substr(digits, end - digits);
-    if (!negative && number != "0") out += '-';
-    out += number;
-    i = end;
-  }
-  return out;
-}
-
-// With the root minimizing, a tree is worth what its negated tree is worth
-// with the root maximizing, negated back; and the search visits and prunes
-// the same positions, since negation maps each cut onto the other player's.
-TEST(rootMin, EqualsTheNegatedTreeNegatedBack) {
-  std::mt19937 random(20261222);
-  for (int round = 0; round < 1000; ++round) {
-    std::string text, negated;
-    randomPair(random, 1 + round % 50, 0, text, negated);
-    SCOPED_TRACE(text);
-    const outputsOf min(text, player::min);
-    const outputsOf max(negated, player::max);
-    const nlohmann::json a = nlohmann::json::parse(min.json);
-    const nlohmann::json b = nlohmann::json::parse(max.json);
-    EXPECT_EQ(a["value"], -b["value"].get<int>());
-    EXPECT_EQ(a["best_moves"], b["best_moves"]);
-    std::vector<int> moveValues = b["move_values"].get<std::vector<int>>();
-    for (int& v : moveValues) v = -v;
-    EXPECT_EQ(a["move_values"].get<std::vector<int>>(), moveValues);
-    ASSERT_EQ(a["line"].size(), b["line"].size());
-    for (std::size_t i = 0; i < a["line"].size(); ++i) {
-      EXPECT_EQ(a["line"][i]["move"], b["line"][i]["move"]);
-      EXPECT_EQ(a["line"][i]["value"], -b["line"][i]["value"].get<int>());
-    }
-    for (const char* key : {"positions", "leaves", "height"}) {
-      EXPECT_EQ(a[key], b[key]) << key;
-    }
-    EXPECT_EQ(a["alpha_beta"]["value"], -b["alpha_beta"]["value"].get<int>());
-    EXPECT_EQ(a["alpha_beta"]["visited"], b["alpha_beta"]["visited"]);
-    EXPECT_EQ(a["alpha_beta"]["leaves_visited"],
-              b["alpha_beta"]["leaves_visited"]);
-    EXPECT_EQ(a["alpha_beta"]["pruned"], b["alpha_beta"]["pruned"]);
-    EXPECT_EQ(min.drawing, mirrored(max.drawing));
-    EXPECT_EQ(min.graph, mirrored(max.graph));
+    EXPECT_EQ(static_cast<std::size_t>(pruned), paths);
   }
 }
 

@@ -1,71 +1,34 @@
-// The search as it happens: the events searchTree tells a visitor that
-// follows the window, the trace and the JSON trace written from them, and
-// the names of positions. Traces worked out by hand, then properties that
-// tie the events to minimax and to the search's other outputs on random
-// trees.
+// The search as it happens, as text (--trace): traces worked out by hand,
+// window by window, the names, the ASCII signs and the depth limit, the
+// lines that start again at the margin far down, and the README and the
+// manual page showing the example's trace as it is written.
+#include "outputs/trace.h"
+
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
-#include <cstdint>
-#include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "analysis.h"
-#include "drawing.h"
-#include "example_outputs.h"
-#include "graph.h"
-#include "json_trace.h"
-#include "names.h"
-#include "report.h"
-#include "trace.h"
-#include "tree_helpers.h"
-#include "../fuzz/trace_check.h"
+#include "support/example_outputs.h"
+#include "support/trace_check.h"
+#include "support/tree_helpers.h"
+#include "tree/tree.h"
 
 namespace {
 
-node evaluated(std::string_view text) {
-  node root = parseWhole(text);
-  linkChildren(&root);
-  minmax(&root);
-  return root;
-}
-
-std::string jsonTraceOf(std::string_view text, int depth = -1) {
-  node root = evaluated(text);
-  std::ostringstream out;
-  writeJsonTrace(root, out, depth);
-  return out.str();
-}
-
 std::string traceOf(std::string_view text, int depth = -1, bool ascii = false,
                     bool names = false) {
-  node root = evaluated(text);
+  node root = evaluatedTree(text);
   std::ostringstream out;
   writeTrace(root, out, depth, ascii, names);
   return out.str();
 }
-
-TEST(trace, WritesTheExampleEventByEvent) {
-  EXPECT_EQ(exampleJsonTrace, jsonTraceOf(example));
-  EXPECT_EQ(exampleTrace, traceOf(example));
-  // Every line is one JSON object, the root's path [].
-  std::istringstream lines(exampleJsonTrace);
-  std::string line;
-  int count = 0;
-  while (std::getline(lines, line)) {
-    SCOPED_TRACE(line);
-    const nlohmann::json event = nlohmann::json::parse(line);
-    EXPECT_TRUE(event["path"].is_array());
-    ++count;
-  }
-  EXPECT_EQ(23, count);
-}
-
 
 std::string fileText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -228,27 +191,6 @@ TEST(trace, FollowsTheWindowAsWorkedOutByHand) {
   }
 }
 
-TEST(trace, WritesTheSameEventsAsJsonLines) {
-  EXPECT_EQ(
-      "{\"event\": \"enter\", \"path\": [], \"player\": \"leaf\", \"alpha\": "
-      "-2147483648, \"beta\": 2147483647}\n"
-      "{\"event\": \"leave\", \"path\": [], \"value\": -2147483648, "
-      "\"bound\": \"exact\", \"alpha\": -2147483648, \"beta\": 2147483647}\n",
-      jsonTraceOf("()"));
-  EXPECT_EQ(
-      "{\"event\": \"enter\", \"path\": [], \"player\": \"max\", \"alpha\": "
-      "-2147483648, \"beta\": 2147483647}\n"
-      "{\"event\": \"enter\", \"path\": [1], \"player\": \"leaf\", \"alpha\": "
-      "-2147483648, \"beta\": 2147483647}\n"
-      "{\"event\": \"leave\", \"path\": [1], \"value\": 2147483647, "
-      "\"bound\": \"exact\", \"alpha\": -2147483648, \"beta\": 2147483647}\n"
-      "{\"event\": \"cut\", \"path\": [], \"value\": 2147483647, \"alpha\": "
-      "-2147483648, \"beta\": 2147483647, \"skipped\": [[2], [3]]}\n"
-      "{\"event\": \"leave\", \"path\": [], \"value\": 2147483647, "
-      "\"bound\": \"lower\", \"alpha\": -2147483648, \"beta\": 2147483647}\n",
-      jsonTraceOf("((),(3,()),4)"));
-}
-
 TEST(trace, ModifiersAndDepth) {
   const std::string worked = "(((3,5),(6,9)),((1,2),(0,-1)))";
   // Names after each path, the skipped ones' too; ASCII signs.
@@ -307,161 +249,6 @@ TEST(trace, RestartsDeepLinesAtTheMargin) {
       "  leave 1: 7 [-inf, 7]\n"
       "leave root: 7 [7, +inf]\n",
       traceOf(nested(10000, "7"), 1));
-}
-
-TEST(names, AreLettersAsSpreadsheetColumnsGo) {
-  struct Case {
-    int line;
-    std::uint64_t number;
-    const char* name;
-  };
-  const Case cases[] = {
-      {__LINE__, 0, "A"},       {__LINE__, 1, "B"},
-      {__LINE__, 25, "Z"},      {__LINE__, 26, "AA"},
-      {__LINE__, 27, "AB"},     {__LINE__, 51, "AZ"},
-      {__LINE__, 52, "BA"},     {__LINE__, 701, "ZZ"},
-      {__LINE__, 702, "AAA"},   {__LINE__, 18277, "ZZZ"},
-      {__LINE__, 18278, "AAAA"},
-      {__LINE__, UINT64_MAX, "GKGWBYLWRXTLPP"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line);
-    char name[longestName + 1] = {};
-    char* end = putName(name, c.number);
-    EXPECT_EQ(c.name, std::string(name, static_cast<std::size_t>(end - name)));
-    EXPECT_LE(static_cast<std::size_t>(end - name), longestName);
-  }
-}
-
-// The names of the pictures, the pruned positions included, to a depth
-// too: below the last drawn level the names still count.
-TEST(names, LabelThePicturesInBreadthFirstOrder) {
-  node root = evaluated("(((3,5),(6,9)),((1,2),(0,-1)))");
-  std::ostringstream tree;
-  drawTree(root, tree, 1, false, {false, true});
-  EXPECT_EQ(
-      "A max 5 *\n"
-      "├── B min 5 *\n"
-      "│   └── not drawn, 6 positions *\n"
-      "└── C min 0\n"
-      "    └── not drawn, 6 positions\n",
-      tree.str());
-  std::ostringstream explain;
-  writeExplain(root, explain, player::max, true);
-  EXPECT_NE(std::string::npos,
-            explain.str().find("\npruned:       1.2.2 K, 2.2 G\n"));
-}
-
-TEST(search, LabelsThePicturesWithWhatTheSearchKnows) {
-  node root = evaluated("(((3,5),(6,9)),((1,2),(0,-1)))");
-  std::ostringstream tree;
-  drawTree(root, tree, -1, false, {true, false});
-  EXPECT_EQ(
-      "max 5 [5, +inf] *\n"
-      "├── min 5 [-inf, 5] *\n"
-      "│   ├── max 5 [5, +inf] *\n"
-      "│   │   ├── leaf 3\n"
-      "│   │   └── leaf 5 *\n"
-      "│   └── max ≥ 6 [-inf, 5]\n"
-      "│       ├── leaf 6\n"
-      "│       └── pruned, 1 position\n"
-      "└── min ≤ 2 [5, +inf]\n"
-      "    ├── max 2 [5, +inf]\n"
-      "    │   ├── leaf 1\n"
-      "    │   └── leaf 2\n"
-      "    └── pruned, 3 positions\n",
-      tree.str());
-  // To a depth: the labels below still go to the positions they belong to.
-  std::ostringstream shallow;
-  drawTree(root, shallow, 1, true, {true, true});
-  EXPECT_EQ(
-      "A max 5 [5, +inf] *\n"
-      "|-- B min 5 [-inf, 5] *\n"
-      "|   `-- not drawn, 6 positions *\n"
-      "`-- C min <= 2 [5, +inf]\n"
-      "    `-- not drawn, 6 positions\n",
-      shallow.str());
-  std::ostringstream graph;
-  writeDot(root, graph, 1, {true, true});
-  EXPECT_EQ(
-      "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n"
-      "  0 [shape=triangle, label=\"A: 5\\n[5, +inf]\"];\n"
-      "  1 [shape=invtriangle, label=\"B: 5\\n[-inf, 5]\"];\n"
-      "  0 -> 1 [style=bold];\n"
-      "  2 [shape=plaintext, label=\"6 positions\"];\n"
-      "  1 -> 2 [style=bold];\n"
-      "  8 [shape=invtriangle, label=\"C: ≤ 2\\n[5, +inf]\"];\n"
-      "  0 -> 8;\n"
-      "  9 [shape=plaintext, label=\"6 positions\"];\n"
-      "  8 -> 9;\n"
-      "}\n",
-      graph.str());
-  // Pruned subtrees keep their grey shapes and dashed edges, without a
-  // value, and with a name when there are names.
-  std::ostringstream whole;
-  writeDot(root, whole, -1, {true, false});
-  EXPECT_NE(std::string::npos,
-            whole.str().find("  12 [shape=triangle, label=\"\", color=grey, "
-                             "fontcolor=grey];\n  8 -> 12 [style=dashed, "
-                             "color=grey];\n  13 [shape=box, label=\"\", "
-                             "color=grey, fontcolor=grey];\n"));
-  std::ostringstream named;
-  writeDot(root, named, 2, {true, true});
-  EXPECT_NE(std::string::npos,
-            named.str().find("  12 [shape=triangle, label=\"G\", color=grey, "
-                             "fontcolor=grey];\n  8 -> 12 [style=dashed, "
-                             "color=grey];\n  13 [shape=plaintext, label=\"2 "
-                             "positions\", color=grey, fontcolor=grey];\n"));
-}
-
-// ---------------------------------------------------------------------------
-// Properties on random trees.
-
-// A random tree text: groups of up to five items, some of them empty,
-// leaves from a small range so that ties are common, up to seven levels.
-std::string randomTree(std::mt19937& random, int budget, int depth = 0) {
-  std::string text = "(";
-  const int items = static_cast<int>(random() % 6);
-  for (int i = 0; i < items && budget > 0; ++i) {
-    if (i) text += ',';
-    --budget;
-    if (depth < 7 && random() % 3 == 0) {
-      text += randomTree(random, budget / 2, depth + 1);
-    } else {
-      text += std::to_string(static_cast<int>(random() % 9) - 4);
-    }
-  }
-  return text + ")";
-}
-
-TEST(trace, AgreesWithMinimaxAndTheSearchOnRandomTrees) {
-  std::mt19937 random(20261222);
-  for (int round = 0; round < 1500; ++round) {
-    const std::string text = randomTree(random, 1 + round % 50);
-    SCOPED_TRACE(text);
-    node root = evaluated(text);
-    int failures = 0;
-    traceCheck::check(root, [&](const std::string& what) {
-      if (failures++ < 3) ADD_FAILURE() << what;
-    });
-    if (failures != 0) break;
-
-    // The skipped paths are the JSON's pruned ones, in order.
-    std::ostringstream json;
-    writeJson(root, json);
-    const auto pruned = nlohmann::json::parse(json.str())["alpha_beta"]["pruned"]
-                            .get<std::vector<std::vector<std::size_t>>>();
-    std::vector<std::vector<std::size_t>> skipped;
-    std::istringstream events(jsonTraceOf(text));
-    for (std::string line; std::getline(events, line);) {
-      const nlohmann::json event = nlohmann::json::parse(line);
-      if (event["event"] != "cut") continue;
-      for (const auto& path : event["skipped"]) {
-        skipped.push_back(path.get<std::vector<std::size_t>>());
-      }
-    }
-    EXPECT_EQ(pruned, skipped);
-  }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // worked out by hand (ties, empty groups, pruned subtrees, depth limits,
 // ASCII), the indentation that starts again past drawnLevels, and a chain
 // at the nesting limit.
-#include "drawing.h"
+#include "outputs/tree_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,18 @@
 #include <sstream>
 #include <string>
 
-#include "example_outputs.h"
-#include "tree_helpers.h"
+#include "outputs/request.h"
+#include "support/example_outputs.h"
+#include "support/tree_helpers.h"
+#include "tree/tree.h"
 
 namespace {
 
-// cli.h's noDepthLimit (cli.h and the tests' usage text clash): any
-// negative depth draws every level.
+// Any negative depth draws every level, noDepthLimit among them.
 constexpr int allLevels = -1;
 
 std::string drawingOf(const std::string& text, int depth, bool ascii) {
-  node root = parseWhole(text);
-  linkParents(&root);
-  minmax(&root);
+  node root = evaluatedTree(text);
   std::ostringstream out;
   drawTree(root, out, depth, ascii);
   return out.str();

@@ -20,9 +20,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli.h"
-#include "run_binary.h"
-#include "tree_helpers.h"
+#include "run/command_line.h"
+#include "support/messages.h"
+#include "support/run_binary.h"
+#include "support/thread_limit.h"
+#include "support/tree_helpers.h"
 
 namespace {
 
@@ -381,6 +383,93 @@ TEST_F(batchProgram, PlacesEveryEventOfTheJsonTrace) {
 }
 
 // A --dot batch renders with dot: one picture a tree, the failed one too.
+// A line longer than the first buffer of --lines (1 MiB) is read whole,
+// the buffer growing as often as it must, and the lines after it are read
+// too: every record stands, in order. Each long line's last leaf is its
+// value, so a line cut short is an error and one read whole gives it.
+TEST_F(batchProgram, ReadsLinesLongerThanTheBufferWhole) {
+  // "(1," blanks "V)" of `size` bytes in all.
+  auto longLine = [](std::size_t size, const std::string& value) {
+    return "(1," + std::string(size - 4 - value.size(), ' ') + value + ")";
+  };
+  struct Case {
+    int line;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {__LINE__, {"--lines", "long.txt"}},
+      {__LINE__, {"--lines", "--lenient", "long.txt"}},
+  };
+  {
+    std::ofstream file(directory / "long.txt", std::ios::binary);
+    file << "(4,2)\n" << longLine(std::size_t{2} << 20, "8") << "\n(3)\r\n"
+         << longLine(100000000, "9") << "\r\n(5,6)\n";
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    const binaryRun run = start({c.args, std::nullopt, std::nullopt});
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("4\n8\n3\n9\n6\n", run.out);
+    EXPECT_EQ("", run.err);
+  }
+}
+
+// A name holding control bytes stays on the line of its record, header or
+// message: each control byte is written \xHH, as a message writes a byte
+// that is not printable; a blank and UTF-8 stay as they are. JSON escapes
+// the name its own way, every byte below 0x20 as \u00HH.
+TEST_F(batchProgram, WritesControlBytesOfANameAsHex) {
+  const std::string split = "q\nz";              // holds (1,2)
+  const std::string units = "u\x1e\x1f\x20v";    // holds (1 2)
+  const std::string utf8 = "\xc3\xa9t\xc3\xa9";  // holds (3)
+  const std::string gone = "m\x7fx\ty";          // missing
+  std::ofstream(directory / split, std::ios::binary) << "(1,2)\n";
+  std::ofstream(directory / units, std::ios::binary) << "(1 2)\n";
+  std::ofstream(directory / utf8, std::ios::binary) << "(3)";
+  const std::string unitsError =
+      "u\\x1e\\x1f v:1:4: error: expected ',' or ')' after the leaf 1, "
+      "found '2'\n"
+      "    1 | (1 2)\n"
+      "      |    ^\n"
+      "u\\x1e\\x1f v:1:4: note: with --lenient, this text is read leniently "
+      "and gives 12\n";
+  struct Case {
+    int line;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {__LINE__, {split, utf8, units, gone}, 1,
+       "q\\x0az: 2\n\xc3\xa9t\xc3\xa9: 3\nu\\x1e\\x1f v: error\n"
+       "m\\x7fx\\x09y: error\n",
+       unitsError + "tarvok: m\\x7fx\\x09y: No such file or directory\n"},
+      {__LINE__, {"--lines", units, split}, 1,
+       "u\\x1e\\x1f v:1: error\nq\\x0az: 2\n", unitsError},
+      {__LINE__, {"--explain", split, units}, 1,
+       "==> q\\x0az <==\n",  // the report follows; checked up to it
+       unitsError},
+      {__LINE__, {"--json", units, split}, 1,
+       "{\"file\": \"u\\u001e\\u001f v\", \"error\": {\"message\": "
+       "\"expected ',' or ')' after the leaf 1, found '2'\", \"line\": 1, "
+       "\"column\": 4}}\n{\"file\": \"q\\u000az\", \"value\": 2, ",
+       unitsError},
+      // The run of one tree names the file alike.
+      {__LINE__, {units}, 1, "", unitsError},
+      {__LINE__, {gone}, 1, "",
+       "tarvok: m\\x7fx\\x09y: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    const binaryRun run = start({c.args, std::nullopt, std::nullopt});
+    EXPECT_EQ(c.status, run.status);
+    const bool prefix = c.args[0] == "--explain" || c.args[0] == "--json";
+    EXPECT_EQ(c.out, prefix ? run.out.substr(0, c.out.size()) : run.out);
+    EXPECT_EQ(c.err, run.err);
+  }
+}
+
 TEST_F(batchProgram, DotBatchRendersOnePictureATree) {
   ASSERT_STRNE("", TARVOK_DOT) << "dot not found: install graphviz";
   const std::string command = std::string("\"") + TARVOK_BINARY +
@@ -523,23 +612,19 @@ TEST_F(batchJobs, PutEachMessageBeforeItsRecordOnOneStream) {
 
 // Short of threads, a batch runs on those it gets, down to the one that
 // runs it, and writes the same. RLIMIT_NPROC counts the threads of a user
-// and binds no root, so the program runs as "nobody" under it; an
-// address-space limit refuses the workers' stacks.
+// and binds no root, so the program runs as a user of the test's own under
+// it (support/thread_limit.h); an address-space limit refuses the workers'
+// stacks.
 TEST_F(batchJobs, GoOnWithFewerThreadsWhenThreadsAreRefused) {
   const randomBatch batch = makeRandomBatch(7, 3000);
   const binaryRun plain = start({{"--lines", "--jobs=1", "-"}, batch.text, {}});
   ASSERT_EQ(batch.records, linesOf(plain.out));
-  const std::string binary = TARVOK_BINARY;
-  for (const char* limit : {"3", "4", "6"}) {
+  for (const int limit : {3, 4, 6}) {
     SCOPED_TRACE(testing::Message() << "at most " << limit << " threads");
-    const std::string script =
-        geteuid() == 0
-            ? std::string("exec setpriv --reuid=65534 --regid=65534 "
-                          "--clear-groups prlimit --nproc=") +
-                  limit + " \"$0\" \"$@\""
-            : std::string("exec prlimit --nproc=") + limit + " \"$0\" \"$@\"";
+    const threadLimit few = threadLimited(directory, limit);
     invocation how{{"--lines", "--jobs=16", "-"}, batch.text, {}};
-    how.wrapper = {"/bin/sh", "-c", script};
+    how.wrapper = few.wrapper;
+    how.program = few.program;
     const binaryRun limited = start(how);
     EXPECT_EQ(plain.status, limited.status);
     EXPECT_TRUE(plain.out == limited.out) << "standard output differs";

@@ -13,14 +13,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli.h"
-#include "example_outputs.h"
-#include "run_binary.h"
-#include "tree_helpers.h"
+#include "run/command_line.h"
+#include "support/example_outputs.h"
+#include "support/messages.h"
+#include "support/run_binary.h"
+#include "support/tree_helpers.h"
 
 namespace {
 
@@ -579,31 +579,6 @@ TEST_F(cli, AFileThatCannotBeReadGivesTheSystemsReason) {
     EXPECT_EQ(c.out, done.out);
     EXPECT_EQ(c.err, done.err);
   }
-}
-
-// The README, the manual page and --help agree: every option --help lists
-// is in the README's table as --help writes it, and in the manual page.
-TEST(help, AgreesWithTheReadmeAndTheManualPage) {
-  const std::string readme = fileText(std::string(TARVOK_DOC_DIR) + "/../README.md");
-  std::string manual = fileText(std::string(TARVOK_DOC_DIR) + "/tarvok.1");
-  ASSERT_FALSE(readme.empty());
-  ASSERT_FALSE(manual.empty());
-  // The page's "\-" is a "-".
-  for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) {
-    manual.erase(at, 1);
-  }
-  std::istringstream help(helpText());
-  int options = 0;
-  for (std::string line; std::getline(help, line);) {
-    if (line.compare(0, 4, "  --") != 0) continue;
-    const std::string form = line.substr(2, line.find(' ', 2) - 2);
-    const std::string name = form.substr(0, form.find_first_of("[="));
-    SCOPED_TRACE(form);
-    EXPECT_NE(std::string::npos, readme.find("| `" + form + "` |"));
-    EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
-    ++options;
-  }
-  EXPECT_EQ(15, options);
 }
 
 // Typed from a file on standard input, the rest of the line is looked at

@@ -17,7 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "tree_helpers.h"
+#include "support/tree_helpers.h"
+#include "tree/tree.h"
 
 namespace {
 

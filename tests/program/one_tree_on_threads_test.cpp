@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "run_binary.h"
-#include "tree_helpers.h"
+#include "support/run_binary.h"
+#include "support/tree_helpers.h"
+#include "tree/tree.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "example_outputs.h"
-#include "run_binary.h"
-#include "tree_helpers.h"
+#include "support/example_outputs.h"
+#include "support/messages.h"
+#include "support/run_binary.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The source line of a strict reading message: shown whole wherever it fits
-// in 80 columns with its margin, a tab one column, and a CR shown as \x0d
-// when it is the byte the message is about.
+// in 80 columns with its margin, which widens for long line numbers, else
+// cut around the column; a tab one column, and a CR shown as \x0d when it
+// is the byte the message is about.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "run_binary.h"
-#include "strict.h"
+#include "reading/reading.h"
+#include "support/tree_helpers.h"
 
 namespace {
 
@@ -27,6 +28,69 @@ std::string excerptOf(std::string_view text, bool leadingEmptyLines = true) {
   const std::size_t first = message.find('\n');
   const std::size_t third = message.find('\n', message.find('\n', first + 1) + 1);
   return message.substr(first + 1, third - first);
+}
+
+TEST(strictProblem, CutsALongLineAroundTheColumn) {
+  struct Case {
+    int line;
+    std::string text;
+    std::string message;
+  };
+  const std::string leaves = repeat("1,", 60);  // bytes 1 to 120
+  const Case cases[] = {
+      // Near the end: cut on the left only, the line's end shown.
+      {__LINE__, "(" + leaves + "2 3)",
+       "t:1:124: error: expected ',' or ')' after the leaf 2, found '3'\n"
+       "    1 | ..." +
+           repeat(",1", 32) + ",2 3)\n" + "      | " + std::string(70, ' ') +
+           "^\n"},
+      // In the middle: cut on both sides, the column in the middle.
+      {__LINE__, "(" + leaves + "x" + repeat(",1", 60) + ")",
+       "t:1:122: error: expected a leaf or '(' after ',', found 'x'\n"
+       "    1 | ..." +
+           repeat(",1", 16) + ",x" + repeat(",1", 16) + "...\n" + "      | " +
+           std::string(36, ' ') + "^\n"},
+      // Near the start: cut on the right only.
+      {__LINE__, "(x" + repeat(",1", 60) + ")",
+       "t:1:2: error: expected a leaf, '(' or ')', found 'x'\n"
+       "    1 | (x" +
+           repeat(",1", 33) + ",...\n" + "      |  ^\n"},
+      // Just past the end of a long line: the caret's column counts.
+      {__LINE__, "(" + leaves,
+       "t:1:122: error: expected a leaf or '(' after ',', found the end of "
+       "the text\n"
+       "    1 | ..." +
+           repeat("1,", 34) + "\n" + "      | " + std::string(71, ' ') + "^\n" +
+           "t:1:1: note: to match this '('\n"
+           "    1 | (" +
+           repeat("1,", 34) + "...\n" + "      | ^\n"},
+      // A byte shown as \xHH takes four columns of the excerpt.
+      {__LINE__, "(" + leaves + "\xff" + repeat(",1", 60) + ")",
+       "t:1:122: error: expected a leaf or '(' after ',', found '\\xff'\n"
+       "    1 | ..." +
+           repeat(",1", 15) + ",\\xff" + repeat(",1", 15) + ",...\n" +
+           "      | " + std::string(34, ' ') + "^\n"},
+      // A line past the depth limit, and the line end of a CR LF line.
+      {__LINE__, nested(10001, "5") + "\r\n",
+       "t:1:10001: error: groups nest deeper than 10000 levels, the most a "
+       "tree may have\n"
+       "    1 | ..." +
+           std::string(34, '(') + "5" + std::string(31, ')') + "...\n" +
+           "      | " + std::string(36, ' ') + "^\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    EXPECT_EQ(c.message, messageFor(c.text, true));
+  }
+}
+
+TEST(strictProblem, WidensTheMarginForLongLineNumbers) {
+  const std::string text = std::string(123456, '\n') + "x";
+  EXPECT_EQ(
+      "t:123457:1: error: expected '(' to open the tree, found 'x'\n"
+      "123457 | x\n"
+      "       | ^\n",
+      messageFor(text, true));
 }
 
 TEST(strictExcerpt, ShowsALineWholeWhereItFitsWithTheMargin) {
@@ -135,27 +199,6 @@ TEST(strictExcerpt, ShowsACarriageReturnOnlyWhereItIsTheProblem) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);
     EXPECT_EQ(c.message, messageFor(c.text, c.leadingEmptyLines));
   }
-}
-
-class strictExcerptBinary : public programTest {};
-
-TEST_F(strictExcerptBinary, AsTheProgramWritesThem) {
-  const binaryRun cr = start({{"-"}, "\r\n(1)\r\n", {}});
-  EXPECT_EQ(1, cr.status);
-  EXPECT_EQ("", cr.out);
-  EXPECT_EQ("<stdin>:1:1: error: expected '(' to open the tree, found '\\x0d'\n"
-            "    1 | \\x0d\n"
-            "      | ^\n",
-            cr.err.substr(0, cr.err.find("<stdin>:1:1: note:")));
-  const std::string line = "(1 1," + std::string(65, '2') + ")";
-  const binaryRun fits = start({{"--strict", "-f"}, "", line});
-  EXPECT_EQ(1, fits.status);
-  EXPECT_EQ(
-      "tarvok_data.txt:1:4: error: expected ',' or ')' after the leaf 1, "
-      "found '1'\n"
-      "    1 | " + line + "\n"
-      "      |    ^\n",
-      fits.err);
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "node.h"
-#include "pool.h"
-#include "tarvok.h"
-#include "tree_compare.h"
-#include "tree_helpers.h"
+#include "reading/reading.h"
+#include "support/tree_compare.h"
+#include "support/tree_helpers.h"
+#include "threads/threads.h"
+#include "tree/tree.h"
 
 namespace {
 

@@ -1,45 +1,30 @@
-#include "tarvok.h"
+#include "reading/reading.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "reference_model.h"
-#include "cli.h"
-#include "reading.h"
-#include "tree_helpers.h"
+#include "support/reading_helpers.h"
+#include "support/reference_model.h"
+#include "support/tree_helpers.h"
+#include "support/tree_shape.h"
+#include "tree/tree.h"
 
 namespace {
 
-// Positions below `n`: "[...]" for a position with children, else its value
-// ("max"/"min" for the 32-bit extremes, which a childless inner position
-// holds).
-std::string shape(node n) {
-  std::string out;
-  for (node child : n.getChildren()) {
-    if (!out.empty()) out += ' ';
-    if (child.getChildCount() != 0) {
-      out += "[" + shape(child) + "]";
-    } else if (child.getValue() == INT_MAX) {
-      out += "max";
-    } else if (child.getValue() == INT_MIN) {
-      out += "min";
-    } else {
-      out += std::to_string(child.getValue());
-    }
-  }
-  return out;
+// The root's minimax value of `text`, read by the real reader as the
+// driver reads it.
+int evaluateRead(std::string_view text) {
+  node root = parseWhole(text);
+  minmax(&root);
+  return root.getValue();
 }
 
 // Checks what the parser promises of every position below `n`: one level
@@ -279,7 +264,7 @@ TEST(makeTree, CountsOnlyTheGroupsItOpens) {
   EXPECT_EQ("5", shape(parseWhole(text)));
   // Sibling groups do not add up: each chain is within the limit.
   const std::string chain = nested(maxDepth - 1, "1");
-  EXPECT_EQ(1, evaluate("(" + chain + "," + chain + ")"));
+  EXPECT_EQ(1, evaluateRead("(" + chain + "," + chain + ")"));
   // A caller further down counts its own level as depth already reached.
   EXPECT_NO_THROW(makeTree("(((", node(), maxDepth - 3));
   EXPECT_THROW(makeTree("((((", node(), maxDepth - 3), nestingTooDeep);
@@ -371,39 +356,6 @@ TEST(makeTree, ReadsATreeLargerThanItsWorkingRecordsPage) {
   EXPECT_EQ(0, wrong);
 }
 
-TEST(minmax, GivesTheRootItsValue) {
-  struct Case {
-    int line;
-    std::string_view text;
-    int value;
-  };
-  const Case cases[] = {
-      {__LINE__, "((3,5),(2,9))", 3},
-      {__LINE__, "(((1,2),(3,4)),((5,6),(7,8)))", 6},
-      {__LINE__, "(1,(2,3))", 2},
-      {__LINE__, "((1,(2,3)),4)", 4},
-      {__LINE__, "((-3,-8),(-5))", -5},
-      {__LINE__, "(3,5)", 5},
-      {__LINE__, "(-3,-5)", -3},
-      {__LINE__, "(4,4)", 4},
-      {__LINE__, "(7)", 7},
-      {__LINE__, "(-7)", -7},
-      {__LINE__, "()", INT_MIN},
-      {__LINE__, "5", INT_MIN},
-      {__LINE__, "(())", INT_MAX},
-      {__LINE__, "((),(5))", INT_MAX},  // a childless min position counts
-      {__LINE__, "((()),5)", 5},        // a childless max position loses
-      {__LINE__, "((2147483647,-2147483647))", -2147483647},
-      {__LINE__, "x(3,5)", 3},
-      {__LINE__, "(3,5)(7)", 5},
-      {__LINE__, "((3,5),(2,9)))((", 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.text);
-    EXPECT_EQ(c.value, evaluate(c.text));
-  }
-}
-
 // With the minimizing player at the root every level's role flips, and so
 // does every start value: an empty group now holds the smallest integer on
 // odd levels, the largest on even ones. Values worked out by hand.
@@ -439,128 +391,6 @@ TEST(minmax, WithTheMinimizingPlayerAtTheRootFlipsEveryLevel) {
   root.setValue(INT_MAX);
   root = makeTree("(),(()))", root, 1, player::min).first;
   EXPECT_EQ("2147483647[-2147483648 -2147483648[2147483647]]", values(&root));
-}
-
-TEST(minmax, WritesEveryInnerValueAndAgainChangesNothing) {
-  struct Case {
-    int line;
-    std::string_view text;
-    const char* values;
-  };
-  const Case cases[] = {
-      {__LINE__, "((3,5),(2,9))", "3[3[3 5] 2[2 9]]"},
-      {__LINE__, "(((1,2),(3,4)),((5,6),(7,8)))",
-       "6[2[2[1 2] 4[3 4]] 6[6[5 6] 8[7 8]]]"},
-      {__LINE__, "(((5)))", "5[5[5[5]]]"},
-      {__LINE__, "(1,(),-1)", "2147483647[1 2147483647 -1]"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.text);
-    node root = parseWhole(c.text);
-    minmax(&root);
-    EXPECT_EQ(c.values, values(&root));
-    minmax(&root);
-    EXPECT_EQ(c.values, values(&root));
-  }
-}
-
-TEST(minmax, FollowsTheStoredLevelAndFoldsFromTheStoredValue) {
-  node odd;
-  odd.setLevel(3);
-  odd.setValue(100);
-  for (int v : {40, 9, 60}) {
-    node child;
-    child.setLevel(8);  // a leaf keeps its value whatever its level
-    child.setValue(v);
-    odd.addChild(child);
-  }
-  minmax(&odd);
-  EXPECT_EQ(9, odd.getValue());
-  EXPECT_EQ("40 9 60", shape(odd));
-
-  node even;
-  even.setLevel(-2);
-  even.setValue(50);
-  even.addChild(odd);
-  minmax(&even);
-  EXPECT_EQ(50, even.getValue());  // its own value beats the child's 9
-}
-
-TEST(linkChildren, PointsOnlyTheChildrensLinks) {
-  node elsewhere;
-  node grandchild;
-  grandchild.setParent(&elsewhere);
-  node child;
-  child.setParent(&elsewhere);
-  child.addChild(grandchild);
-  node n;
-  n.addChild(child);
-  n.addChild(child);
-  linkChildren(&n);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(&n, n.getChildAt(i)->getParent());
-    EXPECT_EQ(&elsewhere, n.getChildAt(i)->getChildAt(0)->getParent());
-  }
-  node childless;
-  linkChildren(&childless);
-  EXPECT_EQ(nullptr, childless.getParent());
-}
-
-TEST(linkParents, PointsEveryLinkAtTheHoldingPosition) {
-  node root = parseWhole("((1,(2,3)),4,(5))");
-  linkParents(&root);
-  EXPECT_EQ(nullptr, root.getParent());
-  std::vector<node*> pending{&root};
-  int checked = 0;
-  while (!pending.empty()) {
-    node* holder = pending.back();
-    pending.pop_back();
-    for (int i = 0; i < static_cast<int>(holder->getChildCount()); ++i) {
-      EXPECT_EQ(holder, holder->getChildAt(i)->getParent());
-      pending.push_back(holder->getChildAt(i));
-      ++checked;
-    }
-  }
-  EXPECT_EQ(8, checked);
-}
-
-// A random tree whose value is known from how it was built, written out in
-// the plain notation with white space sprinkled where it is skipped.
-struct generated {
-  std::string text;
-  int value;
-};
-
-generated generate(std::mt19937& random, int level, int depthLeft) {
-  std::uniform_int_distribution<int> kind(0, 9);
-  std::uniform_int_distribution<int> score(INT_MIN + 1, INT_MAX);
-  std::uniform_int_distribution<int> small(-20, 20);
-  const int k = kind(random);
-  if (level > 0 && (depthLeft == 0 || k < 4)) {
-    const int v = k < 2 ? small(random) : score(random);
-    return {std::to_string(v), v};
-  }
-  const bool maximizing = level % 2 == 0;
-  int best = maximizing ? INT_MIN : INT_MAX;
-  std::string text = "(";
-  const int children = depthLeft == 0 ? 0 : kind(random) % 6;
-  for (int i = 0; i < children; ++i) {
-    if (i != 0) text += kind(random) == 0 ? ", " : ",";
-    generated child = generate(random, level + 1, depthLeft - 1);
-    text += child.text;
-    best =
-        maximizing ? std::max(best, child.value) : std::min(best, child.value);
-  }
-  return {text + ")", best};
-}
-
-TEST(minmax, AgreesWithRandomTreesOfKnownValue) {
-  std::mt19937 random(20261222);
-  for (int round = 0; round < 2000; ++round) {
-    const generated tree = generate(random, 0, 1 + round % 8);
-    SCOPED_TRACE(tree.text);
-    ASSERT_EQ(tree.value, evaluate(tree.text));
-  }
 }
 
 // Runs `text` through makeTree and minmax and through the plain reader,
@@ -625,291 +455,6 @@ TEST(makeTree, EndsADigitRunAtEveryByteThatIsNotADigit) {
       expectSameAsReference(run + ")");
     }
   }
-}
-
-struct outcome {
-  int status;
-  std::string out;
-  std::string err;
-  std::string unread;
-};
-
-outcome runWith(const std::vector<std::string>& args,
-                const std::string& input) {
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  outcome o;
-  o.status = run(args, in, out, err);
-  o.out = out.str();
-  o.err = err.str();
-  in.clear();
-  o.unread.assign(std::istreambuf_iterator<char>(in), {});
-  return o;
-}
-
-const char* const prompt = "Please input a tree: ";
-
-TEST(run, PromptModeReadsOneWord) {
-  struct Case {
-    int line;
-    const char* input;
-    const char* result;
-    const char* unread;
-  };
-  const Case cases[] = {
-      {__LINE__, "((3,5),(2,9))\n", "3\n", "\n"},
-      {__LINE__, "  \t\n(3,5) (7)\n", "5\n", " (7)\n"},
-      {__LINE__, "(3, 5)\n", "3\n", " 5)\n"},  // only the first word counts
-      {__LINE__, "(-3,-5)", "-3\n", ""},
-      {__LINE__, "5", "-2147483648\n", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.input);
-    const outcome o = runWith({"tarvok"}, c.input);
-    EXPECT_EQ(0, o.status);
-    EXPECT_EQ(std::string(prompt) + c.result, o.out);
-    EXPECT_EQ("", o.err);
-    EXPECT_EQ(c.unread, o.unread);
-  }
-}
-
-TEST(run, ReportsEveryFailureOnItsOwnStream) {
-  struct Case {
-    int line;
-    std::vector<std::string> args;
-    std::string input;
-    int status;
-    std::string out;
-    std::string err;
-  };
-  const std::string range =
-      " is out of range: leaves run from "
-      "-2147483647 to 2147483647\n";
-  const Case cases[] = {
-      {__LINE__,
-       {"tarvok"},
-       "",
-       1,
-       prompt,
-       "tarvok: no tree given on standard input\n"},
-      {__LINE__,
-       {"tarvok"},
-       " \n\t ",
-       1,
-       prompt,
-       "tarvok: no tree given on standard input\n"},
-      {__LINE__,
-       {"tarvok"},
-       "(1,2147483648)",
-       1,
-       prompt,
-       "tarvok: leaf 2147483648" + range},
-      {__LINE__,
-       {"tarvok"},
-       "(-2147483648)",
-       1,
-       prompt,
-       "tarvok: leaf -2147483648" + range},
-      {__LINE__,
-       {"tarvok"},
-       nested(maxDepth + 1, "1"),
-       1,
-       prompt,
-       "tarvok: groups nest deeper than 10000 levels, the most a tree may "
-       "have\n"},
-      {__LINE__, {"tarvok", "-x"}, "(1)", 2, "", unknownArgument("-x")},
-      {__LINE__,
-       {"tarvok", "-\x1b[2J\n"},
-       "(1)",
-       2,
-       "",
-       unknownArgument("-\\x1b[2J\\x0a")},
-      {__LINE__, {"tarvok", "-h"}, "(1)", 0, helpText(), ""},
-      {__LINE__, {"tarvok", "--help"}, "(1)", 0, helpText(), ""},
-      {__LINE__,
-       {"tarvok", "--version"},
-       "(1)",
-       0,
-       std::string("tarvok ") + TARVOK_VERSION + "\n",
-       ""},
-      {__LINE__,
-       {"tarvok", "--version", "-f"},
-       "(1)",
-       0,
-       std::string("tarvok ") + TARVOK_VERSION + "\n",
-       ""},
-      {__LINE__,
-       {"tarvok", "--versions"},
-       "(1)",
-       2,
-       "",
-       unknownArgument("--versions")},
-      {__LINE__, {"tarvok", "-v"}, "(1)", 2, "", unknownArgument("-v")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line);
-    const outcome o = runWith(c.args, c.input);
-    EXPECT_EQ(c.status, o.status);
-    EXPECT_EQ(c.out, o.out);
-    EXPECT_EQ(c.err, o.err);
-  }
-}
-
-TEST(run, FailsWhenTheResultCannotBeWritten) {
-  std::istringstream in("(3,5)");
-  std::ostringstream out;
-  std::ostringstream err;
-  out.setstate(std::ios::badbit);
-  EXPECT_EQ(1, run({"tarvok"}, in, out, err));
-  EXPECT_EQ("tarvok: cannot write to standard output\n", err.str());
-  EXPECT_EQ("(3,5)", in.str().substr(static_cast<std::size_t>(in.tellg())))
-      << "nothing is read once the prompt cannot be shown";
-
-  std::ostringstream bad;
-  bad.setstate(std::ios::badbit);
-  EXPECT_EQ(1, run({"tarvok", "--help"}, in, bad, err));
-  EXPECT_EQ(
-      "tarvok: cannot write to standard output\n"
-      "tarvok: cannot write to standard output\n",
-      err.str());
-}
-
-TEST(run, FailsOnAReadErrorPartWayThroughTheWord) {
-  // Yields "(1,2" and then fails as a read error does.
-  struct failingBuffer : std::streambuf {
-    char text[4] = {'(', '1', ',', '2'};
-    failingBuffer() { setg(text, text, text + 4); }
-    int_type underflow() override { throw std::ios_base::failure("EIO"); }
-  } buffer;
-  std::istream in(&buffer);
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(1, run({"tarvok"}, in, out, err));
-  EXPECT_EQ(prompt, out.str());
-  EXPECT_EQ("tarvok: cannot read standard input\n", err.str());
-}
-
-// Runs each test in a fresh empty directory, where the data file is made.
-class runInDirectory : public testing::Test {
- protected:
-  void SetUp() override {
-    previous = std::filesystem::current_path();
-    char pattern[] = "/tmp/tarvok_test_XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    directory = pattern;
-    std::filesystem::current_path(directory);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(directory);
-  }
-  static void writeDataFile(std::string_view contents) {
-    std::ofstream(dataFileName, std::ios::binary) << contents;
-  }
-
-  std::filesystem::path previous;
-  std::filesystem::path directory;
-};
-
-TEST_F(runInDirectory, FileModeJoinsTheLines) {
-  struct Case {
-    int line;
-    std::string_view contents;
-    const char* result;
-  };
-  const Case cases[] = {
-      {__LINE__, "((3,5),(2,9))\n", "3\n"},
-      {__LINE__, "((3,5),(2,9))", "3\n"},  // no newline at the end
-      {__LINE__, "((3,5),\n(2,9))\n", "3\n"},
-      {__LINE__, "(3\n5)\n", "35\n"},         // nothing between the lines
-      {__LINE__, " ((3,5),(2,9))\n", "5\n"},  // the blank is the dropped byte
-      {__LINE__, "\n\n((3,5),(2,9))\n", "3\n"},  // empty lines add nothing
-      {__LINE__, "((3,5),\r\n(2,9))\r\n", "3\n"},
-      {__LINE__, "((3, 5), (2, 9))\n", "3\n"},
-      {__LINE__,
-       std::string_view("(4\0\xfe"
-                        "6)",
-                        6),
-       "46\n"},
-      {__LINE__, "(1)\n(2)\n", "1\n"},  // bytes after the root's group
-      {__LINE__, "x\n", "-2147483648\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.contents);
-    writeDataFile(c.contents);
-    const outcome o = runWith({"tarvok", "-f"}, "(7)");
-    EXPECT_EQ(0, o.status);
-    EXPECT_EQ(c.result, o.out);
-    EXPECT_EQ("", o.err);
-    EXPECT_EQ("(7)", o.unread);  // standard input is not touched
-  }
-}
-
-TEST_F(runInDirectory, FirstArgumentPicksTheMode) {
-  writeDataFile("(1,2)\n");
-  struct Case {
-    int line;
-    std::vector<std::string> args;
-    int status;
-    const char* out;
-  };
-  const Case cases[] = {
-      {__LINE__, {"tarvok"}, 0, "Please input a tree: 8\n"},
-      {__LINE__, {"tarvok", "-f"}, 0, "2\n"},
-      {__LINE__, {"tarvok", "-fx"}, 0, "2\n"},
-      {__LINE__, {"tarvok", "-file"}, 0, "2\n"},
-      {__LINE__, {"tarvok", "-f", "other.txt"}, 0, "2\n"},
-      {__LINE__, {"tarvok", "-F"}, 2, ""},
-      {__LINE__, {"tarvok", "--f"}, 2, ""},
-      {__LINE__, {"tarvok", "-"}, 0, "8\n"},  // all of standard input
-      {__LINE__, {"tarvok", ""}, 2, ""},
-      {__LINE__, {"tarvok", "f"}, 1, ""},  // the file f, which is not there
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "line " << c.line);
-    const outcome o = runWith(c.args, "(8)");
-    EXPECT_EQ(c.status, o.status);
-    EXPECT_EQ(c.out, o.out);
-    const bool readsInput = c.args.size() == 1 || c.args[1] == "-";
-    EXPECT_EQ(readsInput ? "" : "(8)", o.unread);
-  }
-}
-
-TEST_F(runInDirectory, FileModeFailures) {
-  const std::string notFound = "File not found, or could not be opened.\n";
-  const std::string noTree = "tarvok: tarvok_data.txt holds no tree\n";
-
-  outcome o = runWith({"tarvok", "-f"}, "(1)");
-  EXPECT_EQ(1, o.status);
-  EXPECT_EQ("", o.out);
-  EXPECT_EQ(notFound, o.err);
-
-  std::filesystem::create_directory(dataFileName);
-  o = runWith({"tarvok", "-f"}, "(1)");
-  EXPECT_EQ(1, o.status);
-  EXPECT_EQ("", o.out);
-  EXPECT_EQ(notFound, o.err);
-  std::filesystem::remove(dataFileName);
-
-  for (std::string_view contents : {"", "\n", "\n\n\n"}) {
-    writeDataFile(contents);
-    o = runWith({"tarvok", "-f"}, "(1)");
-    EXPECT_EQ(1, o.status);
-    EXPECT_EQ("", o.out);
-    EXPECT_EQ(noTree, o.err);
-  }
-}
-
-TEST_F(runInDirectory, ReadsALargeDataFileWhole) {
-  // Larger than any first read, with one leaf per line.
-  std::string contents = "(";
-  for (int i = 0; i < 300000; ++i) contents += std::to_string(i % 1000) + ",\n";
-  contents += "1000)\n";
-  writeDataFile(contents);
-  const outcome o = runWith({"tarvok", "-f"}, "");
-  EXPECT_EQ(0, o.status);
-  EXPECT_EQ("1000\n", o.out);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "input.h"
+#include "run/input_sources.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

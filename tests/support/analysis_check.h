@@ -2,8 +2,8 @@
 // target: the search finds the minimax value, every pruned path names a
 // real position, what the search visits and what it prunes make up the
 // whole tree, and both written forms have their shape.
-#ifndef TARVOK_FUZZ_ANALYSIS_CHECK_H_
-#define TARVOK_FUZZ_ANALYSIS_CHECK_H_
+#ifndef TARVOK_SUPPORT_ANALYSIS_CHECK_H_
+#define TARVOK_SUPPORT_ANALYSIS_CHECK_H_
 
 #include <algorithm>
 #include <cstdint>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
-#include "node.h"
-#include "report.h"
+#include "outputs/outputs.h"
+#include "search/search.h"
+#include "tree/tree.h"
 
 namespace analysisCheck {
 
@@ -78,4 +78,4 @@ void check(node& root, Broken broken) {
 
 }  // namespace analysisCheck
 
-#endif  // TARVOK_FUZZ_ANALYSIS_CHECK_H_
+#endif  // TARVOK_SUPPORT_ANALYSIS_CHECK_H_

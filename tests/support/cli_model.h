@@ -1,11 +1,11 @@
-// A second reading of the command line, for the command-line fuzz target:
-// the rules of cli.h written out again another way. Each argument is first
-// sorted into a kind from a table of the long options, a DEPTH is compared
-// as text with the largest int rather than accumulated, and the outcome is
-// what parseCommandLine must return. Usage errors are told apart only by
-// kind, since their words are the program's to choose.
-#ifndef TARVOK_FUZZ_CLI_MODEL_H_
-#define TARVOK_FUZZ_CLI_MODEL_H_
+// A second reading of the command line, for the command-line fuzz target: the
+// rules of run/command_line.h written out again another way. Each argument is
+// first sorted into a kind from a table of the long options, a DEPTH is
+// compared as text with the largest int rather than accumulated, and the
+// outcome is what parseCommandLine must return. Usage errors are told apart
+// only by kind, since their words are the program's to choose.
+#ifndef TARVOK_SUPPORT_CLI_MODEL_H_
+#define TARVOK_SUPPORT_CLI_MODEL_H_
 
 #include <climits>
 #include <set>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli.h"
+#include "run/command_line.h"
 
 namespace cliModel {
 
@@ -46,10 +46,10 @@ inline argument classify(std::string_view arg) {
   static const known table[] = {
       {"json", argument::kind::outputOption, outputFormat::json, false},
       {"explain", argument::kind::outputOption, outputFormat::explain, false},
-      {"tree", argument::kind::outputOption, outputFormat::drawing, true},
-      {"dot", argument::kind::outputOption, outputFormat::graph, true},
+      {"tree", argument::kind::outputOption, outputFormat::tree, true},
+      {"dot", argument::kind::outputOption, outputFormat::dot, true},
       {"trace", argument::kind::outputOption, outputFormat::trace, true},
-      {"html", argument::kind::outputOption, outputFormat::page, true},
+      {"html", argument::kind::outputOption, outputFormat::html, true},
       {"search", argument::kind::flag, outputFormat::value, false},
       {"names", argument::kind::flag, outputFormat::value, false},
       {"ascii", argument::kind::flag, outputFormat::value, false},
@@ -212,13 +212,13 @@ inline commandLine expected(const std::vector<std::string>& args) {
   if (want.strict && want.lenient) return error();
   const outputFormat o = want.output;
   using out = outputFormat;
-  if (want.ascii && o != out::drawing && o != out::trace) return error();
-  if (want.search && o != out::drawing && o != out::graph) return error();
-  if (want.names && o != out::explain && o != out::drawing &&
-      o != out::graph && o != out::trace && o != out::page) {
+  if (want.ascii && o != out::tree && o != out::trace) return error();
+  if (want.search && o != out::tree && o != out::dot) return error();
+  if (want.names && o != out::explain && o != out::tree &&
+      o != out::dot && o != out::trace && o != out::html) {
     return error();
   }
-  if (o == out::page && (want.lines || want.operands.size() > 1)) {
+  if (o == out::html && (want.lines || want.operands.size() > 1)) {
     return error();
   }
   return want;
@@ -250,4 +250,4 @@ inline std::string difference(const commandLine& got, const commandLine& want) {
 
 }  // namespace cliModel
 
-#endif  // TARVOK_FUZZ_CLI_MODEL_H_
+#endif  // TARVOK_SUPPORT_CLI_MODEL_H_

@@ -1,7 +1,7 @@
 // The example tree of the README and the manual page, and what each
 // output of the program makes of it, as the tests expect it byte for byte.
-#ifndef TARVOK_TESTS_EXAMPLE_OUTPUTS_H_
-#define TARVOK_TESTS_EXAMPLE_OUTPUTS_H_
+#ifndef TARVOK_SUPPORT_EXAMPLE_OUTPUTS_H_
+#define TARVOK_SUPPORT_EXAMPLE_OUTPUTS_H_
 
 #include <string>
 
@@ -232,4 +232,4 @@ inline const std::string exampleTrace =
     "  leave 3: 2 [3, 5]\n"
     "leave root: 3 [3, +inf]\n";
 
-#endif  // TARVOK_TESTS_EXAMPLE_OUTPUTS_H_
+#endif  // TARVOK_SUPPORT_EXAMPLE_OUTPUTS_H_

@@ -5,8 +5,8 @@
 // count of them, and the search's events to the same depth, as the JSON
 // trace has them: an enter and a leave for each position visited there,
 // and a cut for each that stops with children left.
-#ifndef TARVOK_FUZZ_PAGE_CHECK_H_
-#define TARVOK_FUZZ_PAGE_CHECK_H_
+#ifndef TARVOK_SUPPORT_PAGE_CHECK_H_
+#define TARVOK_SUPPORT_PAGE_CHECK_H_
 
 #include <algorithm>
 #include <charconv>
@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "analysis.h"
-#include "node.h"
-#include "page.h"
-#include "render_check.h"
+#include "outputs/outputs.h"
+#include "search/search.h"
+#include "support/render_check.h"
+#include "tree/tree.h"
 
 extern const char pageHead[];
 extern const std::size_t pageHeadSize;
@@ -148,4 +148,4 @@ void check(node& root, Broken broken) {
 
 }  // namespace pageCheck
 
-#endif  // TARVOK_FUZZ_PAGE_CHECK_H_
+#endif  // TARVOK_SUPPORT_PAGE_CHECK_H_

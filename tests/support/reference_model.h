@@ -2,8 +2,8 @@
 // one byte at a time, digits collected in a string and converted with
 // std::stoi, a call per group. Slow and obviously right, it is the oracle
 // that the real reader is compared with on random and fuzzed text.
-#ifndef TARVOK_TESTS_REFERENCE_MODEL_H_
-#define TARVOK_TESTS_REFERENCE_MODEL_H_
+#ifndef TARVOK_SUPPORT_REFERENCE_MODEL_H_
+#define TARVOK_SUPPORT_REFERENCE_MODEL_H_
 
 #include <climits>
 #include <cstddef>
@@ -12,8 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "node.h"
-#include "tarvok.h"
+#include "tree/tree.h"
 
 namespace reference {
 
@@ -121,4 +120,4 @@ inline std::string difference(node* actual, const position& expected) {
 
 }  // namespace reference
 
-#endif  // TARVOK_TESTS_REFERENCE_MODEL_H_
+#endif  // TARVOK_SUPPORT_REFERENCE_MODEL_H_

@@ -6,8 +6,8 @@
 // position; and under a depth limit, the same for the levels drawn, with
 // one line or node more under each drawn position with children on the
 // last level.
-#ifndef TARVOK_FUZZ_RENDER_CHECK_H_
-#define TARVOK_FUZZ_RENDER_CHECK_H_
+#ifndef TARVOK_SUPPORT_RENDER_CHECK_H_
+#define TARVOK_SUPPORT_RENDER_CHECK_H_
 
 #include <algorithm>
 #include <charconv>
@@ -19,10 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis.h"
-#include "drawing.h"
-#include "graph.h"
-#include "node.h"
+#include "outputs/outputs.h"
+#include "search/search.h"
+#include "tree/tree.h"
 
 namespace renderCheck {
 
@@ -183,4 +182,4 @@ void check(node& root, Broken broken) {
 
 }  // namespace renderCheck
 
-#endif  // TARVOK_FUZZ_RENDER_CHECK_H_
+#endif  // TARVOK_SUPPORT_RENDER_CHECK_H_

@@ -2,8 +2,8 @@
 // directory, with bytes piped to its standard input or none, a data file,
 // standard output captured, closed or full, and its standard error and exit
 // status captured.
-#ifndef TARVOK_TESTS_RUN_BINARY_H_
-#define TARVOK_TESTS_RUN_BINARY_H_
+#ifndef TARVOK_SUPPORT_RUN_BINARY_H_
+#define TARVOK_SUPPORT_RUN_BINARY_H_
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -40,6 +40,8 @@ struct invocation {
   // as {"/bin/sh", "-c", "ulimit -v 100000; exec \"$0\" \"$@\""}; none:
   // the program itself.
   std::vector<std::string> wrapper = {};
+  // The program to run; none: TARVOK_BINARY.
+  std::string program = {};
 };
 
 struct binaryRun {
@@ -71,7 +73,7 @@ inline binaryRun runProgram(const std::filesystem::path& directory,
   const std::filesystem::path outPath = directory / "stdout";
   const std::filesystem::path errPath = directory / "stderr";
   std::vector<std::string> words = how.wrapper;
-  words.push_back(TARVOK_BINARY);
+  words.push_back(how.program.empty() ? TARVOK_BINARY : how.program);
   words.insert(words.end(), how.args.begin(), how.args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -178,4 +180,4 @@ class programTest : public testing::Test {
   std::filesystem::path directory;
 };
 
-#endif  // TARVOK_TESTS_RUN_BINARY_H_
+#endif  // TARVOK_SUPPORT_RUN_BINARY_H_

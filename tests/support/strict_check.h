@@ -4,8 +4,8 @@
 // where its first problem stands; a text it accepts is read by makeTree into
 // exactly the tree the plain form writes; and its message has the promised
 // shape. A failed check aborts, which the fuzzer reports as a crash.
-#ifndef TARVOK_FUZZ_STRICT_CHECK_H_
-#define TARVOK_FUZZ_STRICT_CHECK_H_
+#ifndef TARVOK_SUPPORT_STRICT_CHECK_H_
+#define TARVOK_SUPPORT_STRICT_CHECK_H_
 
 #include <algorithm>
 #include <climits>
@@ -18,10 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "node.h"
-#include "reference_model.h"
-#include "strict.h"
-#include "tarvok.h"
+#include "reading/reading.h"
+#include "support/reference_model.h"
+#include "tree/tree.h"
 
 namespace strictCheck {
 
@@ -46,11 +45,17 @@ class plainReader {
  public:
   explicit plainReader(std::string_view text) : text(text) {}
 
-  plainReading read(bool leadingEmptyLines) {
+  // With `leadingEmptyLines`, "\n" bytes may come first; with
+  // `crLineEnds` too, "\r" bytes: empty lines ending in "\n", "\r\n" or a
+  // lone "\r".
+  plainReading read(bool leadingEmptyLines, bool crLineEnds = false) {
     plainReading out;
     try {
       if (leadingEmptyLines) {
-        while (at < text.size() && text[at] == '\n') ++at;
+        while (at < text.size() &&
+               (text[at] == '\n' || (crLineEnds && text[at] == '\r'))) {
+          ++at;
+        }
       }
       if (at == text.size() || text[at] != '(') throw rejection{at};
       reference::position root{0, INT_MIN, {}};
@@ -251,12 +256,21 @@ inline void checkMessage(std::string_view text, const std::string& message,
   if (openAt) checkWholeLine(text, lines[4], lines[5], *openAt);
 }
 
-// The check itself, for both ways a run may take its text.
+// The check itself, for the three ways a run may take its text: the word
+// typed, the data file of -f (empty lines end in "\n"), and a FILE or
+// standard input read whole (empty lines may end in CR too).
 inline void checkStrictReading(std::string_view text) {
-  for (const bool leadingEmptyLines : {false, true}) {
+  struct mode {
+    bool leadingEmptyLines;
+    bool crLineEnds;
+  };
+  for (const mode m :
+       {mode{false, false}, mode{true, false}, mode{true, true}}) {
+    const bool leadingEmptyLines = m.leadingEmptyLines;
     const std::optional<strictProblemAt> problem =
-        findStrictProblem(text, leadingEmptyLines);
-    const plainReading plain = plainReader(text).read(leadingEmptyLines);
+        findStrictProblem(text, leadingEmptyLines, m.crLineEnds);
+    const plainReading plain =
+        plainReader(text).read(leadingEmptyLines, m.crLineEnds);
     if (problem.has_value() == plain.tree.has_value()) {
       broken(problem ? "rejected a plain text" : "accepted a text not plain",
              text);
@@ -265,15 +279,18 @@ inline void checkStrictReading(std::string_view text) {
       if (problem->offset != plain.rejectedAt) broken("problem offset", text);
       if (problem->openAt != plain.openAt) broken("the open '('", text);
       const std::optional<std::string> message =
-          strictProblem(text, "f", leadingEmptyLines);
-      if (!message) broken("no message for a problem", text);
+          strictMessage(text, "f", *problem);
       checkMessage(text, *message, problem->offset, problem->openAt);
+      if (!m.crLineEnds &&
+          strictProblem(text, "f", leadingEmptyLines) != message) {
+        broken("strictProblem's message is another", text);
+      }
       // Shown for a UTF-8 terminal, the excerpts may hold the characters
       // named, but the diagnostics' own lines stay as they are.
       const std::optional<std::string> shown =
-          strictProblem(text, "f", leadingEmptyLines, excerptCharset::utf8);
-      if (!shown || std::count(shown->begin(), shown->end(), '\n') !=
-                        std::count(message->begin(), message->end(), '\n')) {
+          strictMessage(text, "f", *problem, excerptCharset::utf8);
+      if (std::count(shown->begin(), shown->end(), '\n') !=
+          std::count(message->begin(), message->end(), '\n')) {
         broken("the UTF-8 message's lines", text);
       }
       if (shown->substr(0, shown->find('\n')) !=
@@ -285,7 +302,9 @@ inline void checkStrictReading(std::string_view text) {
     // Accepted: the default reading, as the driver makes it, must build the
     // very tree the plain form writes, and must not throw.
     const std::size_t first =
-        leadingEmptyLines ? text.find_first_not_of('\n') : 0;
+        !leadingEmptyLines ? 0
+        : m.crLineEnds     ? text.find_first_not_of("\r\n")
+                           : text.find_first_not_of('\n');
     node root;
     root.setLevel(0);
     root.setValue(INT_MIN);
@@ -301,4 +320,4 @@ inline void checkStrictReading(std::string_view text) {
 
 }  // namespace strictCheck
 
-#endif  // TARVOK_FUZZ_STRICT_CHECK_H_
+#endif  // TARVOK_SUPPORT_STRICT_CHECK_H_

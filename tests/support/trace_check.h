@@ -6,8 +6,8 @@
 // exactly the pruned paths; and the trace, the JSON trace, the names and
 // the --search pictures are, byte for byte, what a plain writer makes of
 // those events.
-#ifndef TARVOK_FUZZ_TRACE_CHECK_H_
-#define TARVOK_FUZZ_TRACE_CHECK_H_
+#ifndef TARVOK_SUPPORT_TRACE_CHECK_H_
+#define TARVOK_SUPPORT_TRACE_CHECK_H_
 
 #include <algorithm>
 #include <climits>
@@ -19,14 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis.h"
-#include "drawing.h"
-#include "graph.h"
-#include "json_trace.h"
-#include "node.h"
-#include "report.h"
-#include "search_labels.h"
-#include "trace.h"
+#include "outputs/outputs.h"
+#include "search/search.h"
+#include "tree/tree.h"
 
 namespace traceCheck {
 
@@ -623,4 +618,4 @@ void check(node& root, Broken broken, int wholeHeight = 64) {
 
 }  // namespace traceCheck
 
-#endif  // TARVOK_FUZZ_TRACE_CHECK_H_
+#endif  // TARVOK_SUPPORT_TRACE_CHECK_H_

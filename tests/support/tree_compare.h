@@ -1,12 +1,12 @@
 // Two trees compared position by position, for the tests and the fuzz
 // target that check the split reader against the reading on one thread.
-#ifndef TARVOK_TESTS_TREE_COMPARE_H_
-#define TARVOK_TESTS_TREE_COMPARE_H_
+#ifndef TARVOK_SUPPORT_TREE_COMPARE_H_
+#define TARVOK_SUPPORT_TREE_COMPARE_H_
 
 #include <string>
 #include <vector>
 
-#include "node.h"
+#include "tree/tree.h"
 
 // Where two trees differ, as a path of child indices and what differs;
 // empty when they are the same: values, levels, child counts, and every
@@ -43,4 +43,4 @@ inline std::string treeDifference(node* a, node* b,
   return "";
 }
 
-#endif  // TARVOK_TESTS_TREE_COMPARE_H_
+#endif  // TARVOK_SUPPORT_TREE_COMPARE_H_

@@ -1,25 +1,15 @@
-#include "pool.h"
+#include "threads/threads.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <atomic>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "node.h"
-#include "stack.h"
-#include "tarvok.h"
-#include "tree_helpers.h"
-
 namespace {
-
-TEST(pool, AvailableCoresIsAtLeastOneAndNoMoreThanTheMachineHas) {
-  EXPECT_LE(1u, availableCores());
-  EXPECT_LE(availableCores(), std::thread::hardware_concurrency());
-}
 
 TEST(pool, RunsEveryTaskOnceOnWorkersWithTheLargeStack) {
   for (unsigned workers : {0u, 1u, 4u}) {
@@ -89,51 +79,6 @@ TEST(pool, TasksThatWaitOnTasksOfTheirOwnFinishOnAFewWorkers) {
     outer.wait();
     EXPECT_EQ(20 * 50, inner);
   }
-}
-
-TEST(threads, TreesBuiltOnSeveralThreadsAtOnceAreFreedOnAnother) {
-  // Each worker builds trees with an arena open on its own thread; the
-  // trees are read and freed here. AddressSanitizer and ThreadSanitizer
-  // report a list cut twice, freed into the wrong block, or raced on.
-  workerPool pool(6);
-  std::vector<node> trees(48);
-  taskGroup group(pool);
-  for (std::size_t i = 0; i < trees.size(); ++i) {
-    group.run([&trees, i] {
-      std::string text = "(";
-      for (std::size_t k = 0; k < 200 + i; ++k) {
-        text += "(" + std::to_string(k) + ",(" + std::to_string(i) + ")),";
-      }
-      text += ")";
-      trees[i] = parseWhole(text);
-      linkChildren(&trees[i]);
-      minmax(&trees[i]);
-    });
-  }
-  group.wait();
-  for (std::size_t i = 0; i < trees.size(); ++i) {
-    // Each move is worth min(k, i); the root takes the largest, i.
-    ASSERT_EQ(static_cast<int>(i), trees[i].getValue()) << i;
-    ASSERT_EQ(200 + i, trees[i].getChildCount());
-  }
-  trees.clear();
-}
-
-TEST(threads, EachThreadHasAnArenaOfItsOwn) {
-  const listArena here(4 * sizeof(node));
-  node made;
-  std::thread([&made] {
-    const listArena there(4 * sizeof(node));  // no other is open there
-    made.reserveChildren(2);
-    made.addChild(node());
-    made.addChild(node());
-  }).join();
-  node local;
-  local.reserveChildren(1);
-  local.addChild(node());
-  // Cut from different blocks: the thread's list is not beside this one.
-  EXPECT_NE(made.getChildAt(0) + 2, local.getChildAt(0));
-  EXPECT_NE(local.getChildAt(0) + 1, made.getChildAt(0));
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-#include "node.h"
+#include "tree/tree.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/tree_helpers.h"
 
 namespace {
 
@@ -295,6 +299,59 @@ TEST(listArena, OpensOneAtATime) {
   node n;
   n.addChild(leaf(4));  // still cut from the first
   EXPECT_EQ(4, n.getChildAt(0)->getValue());
+}
+
+TEST(threads, TreesBuiltOnSeveralThreadsAtOnceAreFreedOnAnother) {
+  // Each thread builds trees with an arena open on its own thread, as
+  // makeTree does for a large tree; the trees are read and freed here.
+  // AddressSanitizer and ThreadSanitizer report a list cut twice, freed into
+  // the wrong block, or raced on.
+  constexpr std::size_t builders = 6;
+  std::vector<node> trees(48);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < builders; ++t) {
+    threads.emplace_back([&trees, t] {
+      for (std::size_t i = t; i < trees.size(); i += builders) {
+        std::string text = "(";
+        for (std::size_t k = 0; k < 200 + i; ++k) {
+          text += "(" + std::to_string(k) + ",(" + std::to_string(i) + ")),";
+        }
+        text += ")";
+        {
+          // Four positions a move; every list buildTree cuts, those it
+          // outgrows as it appends included, fits in four times as many.
+          const listArena lists(16 * (200 + i) * sizeof(node));
+          trees[i] = buildTree(text);
+        }
+        linkChildren(&trees[i]);
+        minmax(&trees[i]);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < trees.size(); ++i) {
+    // Each move is worth min(k, i); the root takes the largest, i.
+    ASSERT_EQ(static_cast<int>(i), trees[i].getValue()) << i;
+    ASSERT_EQ(200 + i, trees[i].getChildCount());
+  }
+  trees.clear();
+}
+
+TEST(threads, EachThreadHasAnArenaOfItsOwn) {
+  const listArena here(4 * sizeof(node));
+  node made;
+  std::thread([&made] {
+    const listArena there(4 * sizeof(node));  // no other is open there
+    made.reserveChildren(2);
+    made.addChild(node());
+    made.addChild(node());
+  }).join();
+  node local;
+  local.reserveChildren(1);
+  local.addChild(node());
+  // Cut from different blocks: the thread's list is not beside this one.
+  EXPECT_NE(made.getChildAt(0) + 2, local.getChildAt(0));
+  EXPECT_NE(local.getChildAt(0) + 1, made.getChildAt(0));
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+#include "outputs/json.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outputs/block_writer.h"
+#include "search/search.h"
+
+namespace {
+
+// Writes each pruned path as a JSON array, separated by ", ".
+struct prunedPathWriter {
+  blockWriter& out;
+  pathTracker tracker;
+  bool first = true;
+  template <class Path>
+  void write(const Path& path) {
+    out << (first ? "[" : ", [");
+    first = false;
+    const char* separator = "";
+    for (std::size_t move : path) {
+      out << separator << move;
+      separator = ", ";
+    }
+    out << ']';
+  }
+  void enter(const searchStep& step) { tracker.at(step); }
+  void skip(const searchStep& step) {
+    tracker.at(step);
+    write(tracker.path());
+  }
+  void leave(const searchStep&, int) {}
+};
+
+// How many move numbers of pruned paths the JSON writer keeps from its
+// first search: paths beyond that are found again by a second one.
+constexpr std::size_t keptMoves = std::size_t{1} << 20;
+
+// Keeps the pruned paths while they fit in keptMoves, each as its length
+// followed by its moves.
+struct prunedPathKeeper {
+  pathTracker tracker;
+  std::vector<std::size_t> kept;
+  bool overflowed = false;
+  void enter(const searchStep& step) { tracker.at(step); }
+  void skip(const searchStep& step) {
+    if (overflowed) return;
+    tracker.at(step);
+    const pathTracker::view path = tracker.path();
+    if (kept.size() + 1 + path.size() > keptMoves) {
+      overflowed = true;
+      kept.clear();
+      kept.shrink_to_fit();
+      return;
+    }
+    kept.push_back(path.size());
+    kept.insert(kept.end(), path.begin(), path.end());
+  }
+  void leave(const searchStep&, int) {}
+};
+
+}  // namespace
+
+void writeJson(node& root, std::ostream& stream, player rootPlayer,
+               std::string_view recordKeys) {
+  prunedPathKeeper keeper;
+  const treeAnalysis figures = analyzeTree(root, keeper, rootPlayer);
+  const treeSize& size = figures.size;
+  const searchFigures& search = figures.search;
+  const int value = root.getValue();
+  const std::size_t moves = root.getChildCount();
+  blockWriter out(stream);
+  out << '{' << recordKeys << "\"value\": " << value << ", \"best_moves\": [";
+  const char* separator = "";
+  for (std::size_t move = 0; move < moves; ++move) {
+    if (root.getChildAt(static_cast<int>(move))->getValue() == value) {
+      out << separator << move + 1;
+      separator = ", ";
+    }
+  }
+  out << "], \"move_values\": [";
+  separator = "";
+  for (std::size_t move = 0; move < moves; ++move) {
+    out << separator << root.getChildAt(static_cast<int>(move))->getValue();
+    separator = ", ";
+  }
+  out << "], \"line\": [";
+  separator = "";
+  for (const lineStep& step : lineOfPlay(root)) {
+    out << separator << "{\"move\": " << step.move
+        << ", \"value\": " << step.value << '}';
+    separator = ", ";
+  }
+  out << "], \"positions\": " << size.positions
+      << ", \"leaves\": " << size.leaves << ", \"height\": " << size.height
+      << ", \"alpha_beta\": {\"value\": " << search.value
+      << ", \"visited\": " << search.visited
+      << ", \"leaves_visited\": " << search.leavesVisited << ", \"pruned\": [";
+  prunedPathWriter paths{out, {}};
+  if (keeper.overflowed) {
+    searchTree(root, paths, rootPlayer);
+  } else {
+    std::vector<std::size_t> path;
+    for (std::size_t i = 0; i < keeper.kept.size(); i += 1 + path.size()) {
+      const auto from = keeper.kept.begin() + static_cast<std::ptrdiff_t>(i);
+      path.assign(from + 1, from + 1 + static_cast<std::ptrdiff_t>(*from));
+      paths.write(path);
+    }
+  }
+  out << "]}}\n";
+}
+
+void writeErrorJson(std::ostream& stream, std::string_view recordKeys,
+                    std::string_view message,
+                    std::optional<std::size_t> line,
+                    std::optional<std::size_t> column) {
+  std::string json = "{";
+  json += recordKeys;
+  json += "\"error\": {\"message\": ";
+  appendJsonString(json, message);
+  if (line) json += ", \"line\": " + std::to_string(*line);
+  if (column) json += ", \"column\": " + std::to_string(*column);
+  json += "}}\n";
+  stream << json;
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c < 0x20) {
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+      ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else {
+      // The length a lead byte announces, and the bounds of the first
+      // continuation byte, which rule out overlong forms and surrogates.
+      std::size_t length = 0;
+      unsigned char low = 0x80, high = 0xbf;
+      if (c >= 0xc2 && c <= 0xdf) {
+        length = 2;
+      } else if (c >= 0xe0 && c <= 0xef) {
+        length = 3;
+        if (c == 0xe0) low = 0xa0;
+        if (c == 0xed) high = 0x9f;
+      } else if (c >= 0xf0 && c <= 0xf4) {
+        length = 4;
+        if (c == 0xf0) low = 0x90;
+        if (c == 0xf4) high = 0x8f;
+      }
+      bool wellFormed = length != 0 && i + length <= text.size();
+      for (std::size_t k = 1; wellFormed && k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        wellFormed = k == 1 ? next >= low && next <= high
+                            : next >= 0x80 && next <= 0xbf;
+      }
+      if (wellFormed) {
+        out.append(text.substr(i, length));
+        i += length;
+      } else {
+        out += "\xef\xbf\xbd";
+        ++i;
+      }
+    }
+  }
+  out += '"';
+}

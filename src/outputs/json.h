@@ -1,0 +1,53 @@
+// The analysis of an evaluated tree as one JSON object for programs:
+// --json.
+#ifndef TARVOK_OUTPUTS_JSON_H_
+#define TARVOK_OUTPUTS_JSON_H_
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tree/tree.h"
+
+// writeJson()
+//
+// Writes one JSON object and a newline to `out`, with these keys in this
+// order (the figures of the example "((3,12,8),(2,4,6),(14,5,2))"):
+//
+//   {"value": 3, "best_moves": [1], "move_values": [3, 2, 2],
+//    "line": [{"move": 1, "value": 3}, {"move": 1, "value": 3}],
+//    "positions": 13, "leaves": 9, "height": 2,
+//    "alpha_beta": {"value": 3, "visited": 11, "leaves_visited": 7,
+//                   "pruned": [[2, 2], [2, 3]]}}
+//
+// on one line, each ", " and ": " as shown. See search/figures.h for what
+// each figure means; the search is made with `rootPlayer` moving at the
+// root, which minmax must have been given too. `recordKeys`, JSON members
+// each followed by ", ", come first, just after the "{" (see
+// outputRequest in request.h). Streamed: memory beyond the tree is one
+// path and the line of play. REQUIRES: minmax has evaluated `root`.
+void writeJson(node& root, std::ostream& out,
+               player rootPlayer = player::max,
+               std::string_view recordKeys = {});
+
+// writeErrorJson()
+//
+// Writes the JSON object that stands for a tree that failed, and a
+// newline: `recordKeys` as writeJson writes them, then "error": {"message":
+// MESSAGE, "line": LINE, "column": COLUMN}, "line" and "column" only where
+// given.
+void writeErrorJson(std::ostream& out, std::string_view recordKeys,
+                    std::string_view message,
+                    std::optional<std::size_t> line,
+                    std::optional<std::size_t> column);
+
+// appendJsonString()
+//
+// Appends `text` to `out` as a JSON string, quotes included: quote,
+// backslash and control characters escaped, a byte that does not belong
+// to well-formed UTF-8 as U+FFFD.
+void appendJsonString(std::string& out, std::string_view text);
+
+#endif  // TARVOK_OUTPUTS_JSON_H_

@@ -1,0 +1,143 @@
+// The batch's pipeline: blockPipeline, declared in block_pipeline.h.
+#include "run/block_pipeline.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <utility>
+
+#include "outputs/outputs.h"
+
+namespace {
+
+// How many blocks may be in flight for each thread that evaluates.
+constexpr std::size_t blocksPerThread = 16;
+
+// Evaluates every tree of `b` into its output. Never throws: what leaves
+// the work is kept in b.thrown for the writer.
+void evaluateBlock(const recordSettings& settings, block& b) {
+  try {
+    recordWriter records(settings, *b.name, b.output);
+    if (b.inputFailure) {
+      records.inputFailure(*b.inputFailure, b.jsonMessage);
+      return;
+    }
+    b.output.ends.reserve(b.trees.size());
+    for (const treeText& tree : b.trees) records.tree(tree);
+  } catch (...) {
+    b.thrown = std::current_exception();
+  }
+}
+
+}  // namespace
+
+blockPipeline::blockPipeline(const recordSettings& settings,
+                             workerPool* pool, std::ostream& out,
+                             std::ostream& err)
+    : settings_(settings),
+      out_(out),
+      err_(err),
+      window_(pool != nullptr ? blocksPerThread * (pool->workers() + 1) : 1) {
+  if (pool != nullptr && pool->workers() != 0) group_.emplace(*pool);
+}
+
+blockPipeline::~blockPipeline() {
+  // Tasks whose block another thread took end at once; wait for them,
+  // since they hold the state.
+  if (group_) group_->wait();
+}
+
+void blockPipeline::add(std::shared_ptr<block> b) {
+  inFlight_.push_back(b);
+  if (group_) {
+    group_->run([this, b] {
+      if (b->claimed.exchange(true)) return;
+      evaluateBlock(settings_, *b);
+      finish(*b);
+    });
+  }
+  while (!inFlight_.empty() &&
+         (inFlight_.size() >= window_ || inFlight_.front()->done.load())) {
+    writeOldest();
+  }
+}
+
+void blockPipeline::drain() {
+  while (!inFlight_.empty()) writeOldest();
+  if (!writeFailed_) {
+    out_.flush();
+    noteWrite();
+  }
+}
+
+void blockPipeline::finish(block& b) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    b.done.store(true, std::memory_order_release);
+  }
+  ready_.notify_all();
+}
+
+void blockPipeline::writeOldest() {
+  const std::shared_ptr<block> b = std::move(inFlight_.front());
+  inFlight_.pop_front();
+  if (!b->claimed.exchange(true)) {
+    evaluateBlock(settings_, *b);
+  } else {
+    // Another thread has it: evaluate the oldest block no thread has
+    // taken yet while it works, and wait only when every one is taken.
+    while (!b->done.load(std::memory_order_acquire)) {
+      const auto untaken = std::find_if(
+          inFlight_.begin(), inFlight_.end(), [](const auto& other) {
+            return !other->claimed.load() && !other->claimed.exchange(true);
+          });
+      if (untaken != inFlight_.end()) {
+        evaluateBlock(settings_, **untaken);
+        finish(**untaken);
+        continue;
+      }
+      std::unique_lock<std::mutex> lock(mutex_);
+      ready_.wait(lock,
+                  [&] { return b->done.load(std::memory_order_acquire); });
+    }
+  }
+  if (b->thrown) std::rethrow_exception(b->thrown);
+  if (!writeFailed_) write(*b);
+}
+
+void blockPipeline::noteWrite() {
+  if (!out_) {
+    err_ << "tarvok: cannot write to standard output\n";
+    writeFailed_ = true;
+  }
+}
+
+void blockPipeline::write(const block& done) {
+  const records& b = done.output;
+  const outputFormat form = settings_.line->output;
+  const bool separated = form != outputFormat::value &&
+                         form != outputFormat::json &&
+                         form != outputFormat::jsonTrace;
+  std::size_t outFrom = 0;
+  std::size_t errFrom = 0;
+  for (const recordEnd& end : b.ends) {
+    if (end.err != errFrom) {
+      out_.flush();
+      err_.write(b.err.data() + errFrom,
+                 static_cast<std::streamsize>(end.err - errFrom));
+      err_.flush();
+    }
+    if (end.out != outFrom) {
+      if (separated && written_) out_ << '\n';
+      out_.write(b.out.data() + outFrom,
+                 static_cast<std::streamsize>(end.out - outFrom));
+      written_ = true;
+    }
+    anyFailed_ = anyFailed_ || end.failed;
+    outFrom = end.out;
+    errFrom = end.err;
+  }
+  noteWrite();
+}

@@ -1,0 +1,103 @@
+// The batch's pipeline: blocks of consecutive trees, evaluated on the
+// threads of a pool and written in input order, each as soon as it and
+// every block before it are done. Internal to the run layer (batch.cpp,
+// line_reader.cpp).
+#ifndef TARVOK_RUN_BLOCK_PIPELINE_H_
+#define TARVOK_RUN_BLOCK_PIPELINE_H_
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "run/batch_records.h"
+#include "threads/threads.h"
+
+// A block is consecutive trees of one input, handed to one thread: at most
+// this many trees, or this many bytes of text once past the first tree.
+// Large enough that a block of small trees costs the pool one task, small
+// enough that a few blocks a thread keep every thread busy.
+constexpr std::size_t blockTrees = 256;
+constexpr std::size_t blockText = std::size_t{256} << 10;
+
+// Consecutive trees of one input, or the failure of the input itself, and
+// once done, what they write.
+struct block {
+  const inputName* name = nullptr;
+  std::shared_ptr<const void> keep;  // holds the bytes the texts point into
+  std::vector<treeText> trees;
+  std::size_t textBytes = 0;
+  // For an input that cannot be read or holds no tree, instead of trees:
+  // the message, and the error's record.
+  std::optional<std::string> inputFailure;
+  std::string jsonMessage;  // the failure's "message" for --json
+
+  records output;
+  std::exception_ptr thrown;  // from outside any one tree: memory refused
+
+  std::atomic<bool> claimed{false};  // some thread evaluates it
+  std::atomic<bool> done{false};
+};
+
+// blockPipeline
+//
+// The blocks in flight, in input order, and the writing of each as soon as
+// it and every block before it are done. The calling thread adds blocks
+// and writes them; the pool's workers, if any, evaluate them, and the
+// calling thread evaluates those no worker has taken whenever the one it
+// waits for is not ready. At most blocksPerThread blocks a thread are in
+// flight: add() waits for the oldest while the window is full. Each tree's
+// message goes to `err` before its record goes to `out`, `out` flushed
+// first; "tarvok: cannot write to standard output" goes to `err` once
+// `out` fails, after which the run should stop reading (stopped()). The
+// settings and streams must outlive the pipeline. `pool` may be null: the
+// blocks are then evaluated on the calling thread.
+class blockPipeline {
+ public:
+  blockPipeline(const recordSettings& settings, workerPool* pool,
+                std::ostream& out, std::ostream& err);
+  // Waits for the tasks that hold blocks, without writing them.
+  ~blockPipeline();
+  blockPipeline(const blockPipeline&) = delete;
+  blockPipeline& operator=(const blockPipeline&) = delete;
+
+  // Whether the run must stop reading: standard output cannot be written.
+  bool stopped() const { return writeFailed_; }
+  // Whether any tree failed, or standard output could not be written.
+  bool anyFailed() const { return anyFailed_ || writeFailed_; }
+
+  // Hands `b` on to be evaluated, then writes what is done; waits for the
+  // oldest block while the window is full. Rethrows what a block's
+  // evaluation threw outside any one tree (memory for its output refused).
+  void add(std::shared_ptr<block> b);
+
+  // Writes every block in flight, waiting for each, and flushes `out`.
+  void drain();
+
+ private:
+  void finish(block& b);
+  void writeOldest();
+  void noteWrite();
+  void write(const block& done);
+
+  const recordSettings& settings_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const std::size_t window_;
+  std::optional<taskGroup> group_;
+  std::deque<std::shared_ptr<block>> inFlight_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  bool written_ = false;  // a record is on `out`
+  bool anyFailed_ = false;
+  bool writeFailed_ = false;
+};
+
+#endif  // TARVOK_RUN_BLOCK_PIPELINE_H_

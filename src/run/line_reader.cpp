@@ -1,0 +1,140 @@
+// The source of --lines: byteSource and readLines, declared in
+// line_reader.h.
+#include "run/line_reader.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "run/input_sources.h"
+
+namespace {
+
+// The first buffer that --lines reads an input into; a line longer than a
+// buffer gets one twice as large.
+constexpr std::size_t firstChunk = std::size_t{1} << 20;
+
+// Whether `line` holds only white space: blank, tab, CR, VT, FF.
+bool blankLine(std::string_view line) {
+  return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool byteSource::waiting() {
+  if (buffer_ != nullptr && buffer_->in_avail() > 0) return true;
+  if (fd_ < 0) return true;  // a stream buffer never makes one wait
+  pollfd p{fd_, POLLIN, 0};
+  int got;
+  do {
+    got = ::poll(&p, 1, 0);
+  } while (got < 0 && errno == EINTR);
+  return got != 0;
+}
+
+long byteSource::read(char* to, std::size_t room) {
+  if (buffer_ != nullptr) {
+    const std::streamsize held = buffer_->in_avail();
+    if (held > 0 || fd_ < 0) {
+      const std::streamsize wanted = std::min<std::streamsize>(
+          held > 0 ? held : static_cast<std::streamsize>(room),
+          static_cast<std::streamsize>(room));
+      try {
+        return static_cast<long>(buffer_->sgetn(to, wanted));
+      } catch (...) {
+        errno = EIO;
+        return -1;
+      }
+    }
+  }
+  for (;;) {
+    const ssize_t got = ::read(fd_, to, room);
+    if (got < 0 && errno == EINTR) continue;
+    return static_cast<long>(got);
+  }
+}
+
+int readLines(byteSource& source, const inputName& name,
+              blockPipeline& batch) {
+  std::size_t capacity = firstChunk;
+  std::shared_ptr<char> chunk(new char[capacity], std::default_delete<char[]>());
+  std::size_t filled = 0;     // bytes read into chunk
+  std::size_t lineStart = 0;  // where the line being read begins
+  std::size_t lineNumber = 0;
+  std::shared_ptr<block> open;
+
+  auto submit = [&] {
+    if (open && !open->trees.empty()) batch.add(std::move(open));
+    open.reset();
+  };
+  auto addLine = [&](std::string_view line) {
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (blankLine(line)) return;
+    if (open && (open->trees.size() >= blockTrees ||
+                 open->textBytes >= blockText)) {
+      submit();
+    }
+    if (!open) {
+      open = std::make_shared<block>();
+      open->name = &name;
+      open->keep = chunk;
+    }
+    open->trees.push_back({line, lineNumber});
+    open->textBytes += line.size();
+  };
+
+  for (;;) {
+    if (filled == capacity) {
+      // A new buffer, the line begun carried over: twice as large when
+      // that line fills the whole of this one.
+      submit();
+      if (lineStart == 0) capacity *= 2;
+      std::shared_ptr<char> next(new char[capacity],
+                                 std::default_delete<char[]>());
+      std::memcpy(next.get(), chunk.get() + lineStart, filled - lineStart);
+      filled -= lineStart;
+      lineStart = 0;
+      chunk = std::move(next);
+    }
+    if (!source.waiting()) {
+      // Nothing more to read yet: whoever writes the input may wait for
+      // the answers to what it wrote.
+      submit();
+      batch.drain();
+      if (batch.stopped()) return 0;
+    }
+    const long got = source.read(chunk.get() + filled, capacity - filled);
+    if (got < 0) {
+      const int error = errno;
+      submit();
+      return error;
+    }
+    if (got == 0) {
+      if (lineStart != filled) {
+        addLine({chunk.get() + lineStart, filled - lineStart});
+      }
+      submit();
+      return 0;
+    }
+    const char* const base = chunk.get();
+    std::size_t scan = filled;
+    filled += static_cast<std::size_t>(got);
+    while (const void* end =
+               std::memchr(base + scan, '\n', filled - scan)) {
+      const std::size_t at = static_cast<std::size_t>(
+          static_cast<const char*>(end) - base);
+      addLine({base + lineStart, at - lineStart});
+      lineStart = at + 1;
+      scan = lineStart;
+    }
+    submit();
+    if (batch.stopped()) return 0;
+  }
+}

@@ -1,0 +1,114 @@
+// The analysis as a short report (--explain): reports worked out by hand,
+// and the lists that show seven entries whole and count from the eighth.
+#include "outputs/explain.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "support/example_outputs.h"
+#include "support/tree_helpers.h"
+#include "tree/tree.h"
+
+namespace {
+
+// --explain's report of `text`.
+std::string explainOf(std::string_view text) {
+  node root = evaluatedTree(text);
+  std::ostringstream out;
+  writeExplain(root, out);
+  return out.str();
+}
+
+TEST(analysis, ExplainsInAFewShortLines) {
+  struct Case {
+    int line;
+    std::string text;
+    std::string report;
+  };
+  const Case cases[] = {
+      {__LINE__, example, exampleReport},
+      {__LINE__, "()",
+       "value:        -2147483648\n"
+       "to move:      max, the maximizing player\n"
+       "best move:    none, the root has no moves\n"
+       "move values:  none\n"
+       "line of play: none\n"
+       "size:         1 position, 1 without children, height 0\n"
+       "alpha-beta:   value -2147483648, visits 1 of 1 position and 1 of 1 "
+       "without children\n"
+       "pruned:       none\n"},
+      // A list of seven is shown whole, a longer one by five entries and a
+      // count of the rest: seven tied moves among eight, and the last
+      // move's 1, below alpha 9, cuts its seven siblings.
+      {__LINE__, "(9,9,9,9,9,9,9,(1,2,3,4,5,6,7,8))",
+       "value:        9\n"
+       "to move:      max, the maximizing player\n"
+       "best moves:   1, 2, 3, 4, 5, 6, 7\n"
+       "move values:  1: 9, 2: 9, 3: 9, 4: 9, 5: 9, and 3 more\n"
+       "line of play: 1 (9)\n"
+       "size:         17 positions, 15 without children, height 2\n"
+       "alpha-beta:   value 9, visits 10 of 17 positions and 8 of 15 without "
+       "children\n"
+       "pruned:       8.2, 8.3, 8.4, 8.5, 8.6, 8.7, 8.8\n"},
+      // Eight tied moves, and eight pruned leaves: five and "3 more".
+      {__LINE__, "(9,9,9,9,9,9,9,9,(1,2,3,4,5,6,7,8,9))",
+       "value:        9\n"
+       "to move:      max, the maximizing player\n"
+       "best moves:   1, 2, 3, 4, 5, and 3 more\n"
+       "move values:  1: 9, 2: 9, 3: 9, 4: 9, 5: 9, and 4 more\n"
+       "line of play: 1 (9)\n"
+       "size:         19 positions, 17 without children, height 2\n"
+       "alpha-beta:   value 9, visits 11 of 19 positions and 9 of 17 without "
+       "children\n"
+       "pruned:       9.2, 9.3, 9.4, 9.5, 9.6, and 3 more\n"},
+      {__LINE__, nested(8, "4"),
+       "value:        4\n"
+       "to move:      max, the maximizing player\n"
+       "best move:    1\n"
+       "move value:   1: 4\n"
+       "line of play: 1 (4), 1 (4), 1 (4), 1 (4), 1 (4), and 3 more\n"
+       "size:         9 positions, 1 without children, height 8\n"
+       "alpha-beta:   value 4, visits 9 of 9 positions and 1 of 1 without "
+       "children\n"
+       "pruned:       none\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    EXPECT_EQ(c.report, explainOf(c.text));
+  }
+}
+
+TEST(explainLists, ShowSevenEntriesWholeAndCountFromTheEighth) {
+  struct Case {
+    int line;
+    std::string text;
+    std::string shown;  // a line the report must hold
+  };
+  const Case cases[] = {
+      {__LINE__, "(9,9,9,9,9,9,9)", "best moves:   1, 2, 3, 4, 5, 6, 7\n"},
+      {__LINE__, "(9,9,9,9,9,9,9,9)",
+       "best moves:   1, 2, 3, 4, 5, and 3 more\n"},
+      {__LINE__, "(1,2,3,4,5,6,7)",
+       "move values:  1: 1, 2: 2, 3: 3, 4: 4, 5: 5, 6: 6, 7: 7\n"},
+      {__LINE__, "(1,2,3,4,5,6,7,8)",
+       "move values:  1: 1, 2: 2, 3: 3, 4: 4, 5: 5, and 3 more\n"},
+      {__LINE__, "(((((((4)))))))",
+       "line of play: 1 (4), 1 (4), 1 (4), 1 (4), 1 (4), 1 (4), 1 (4)\n"},
+      {__LINE__, "((((((((4))))))))",
+       "line of play: 1 (4), 1 (4), 1 (4), 1 (4), 1 (4), and 3 more\n"},
+      {__LINE__, "(9,(1,2,3,4,5,6,7,8))",
+       "pruned:       2.2, 2.3, 2.4, 2.5, 2.6, 2.7, 2.8\n"},
+      {__LINE__, "(9,(1,2,3,4,5,6,7,8,9))",
+       "pruned:       2.2, 2.3, 2.4, 2.5, 2.6, and 3 more\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    const std::string report = explainOf(c.text);
+    EXPECT_NE(std::string::npos, report.find(c.shown)) << report;
+  }
+}
+
+}  // namespace
