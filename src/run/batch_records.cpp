@@ -26,22 +26,23 @@ struct recordTooLarge {};
 struct recordRefused {};
 
 // A stream buffer that appends to a string: the records of consecutive
-// trees, written by the writers of outputs/outputs.h. Up to a bound, or
-// with a sink, through it. Once a record has ended early, the state says
-// how: the writers write their last block from a destructor, which keeps
-// what the stream throws.
+// trees, written by the writers of outputs/outputs.h. While a tree's output
+// is open, up to a bound, or with a sink, through it; a failure's record
+// is always held. Once an output has ended early, the state says how: the
+// writers write their last block from a destructor, which keeps what the
+// stream throws.
 class appender : public std::streambuf {
  public:
-  enum class state { open, tooLarge, refused };
+  enum class state { closed, open, tooLarge, refused };
 
   appender(std::string& into, recordSink* sink) : into_(into), sink_(sink) {}
 
-  // Sets the size `into` may grow to, without a sink (npos: any), and
-  // opens the record.
-  void bound(std::size_t limit) {
+  // Opens a tree's output, which without a sink may make `into` this long.
+  void open(std::size_t limit) {
     limit_ = limit;
     state_ = state::open;
   }
+  void close() { state_ = state::closed; }
   state ended() const { return state_; }
 
  protected:
@@ -54,7 +55,7 @@ class appender : public std::streambuf {
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
     const auto size = static_cast<std::size_t>(n);
-    if (sink_ != nullptr) {
+    if (sink_ != nullptr && state_ == state::open) {
       // What is held goes first; the writers' blocks go on as they are.
       if (!into_.empty()) {
         hand(into_);
@@ -70,7 +71,8 @@ class appender : public std::streambuf {
 
  private:
   void room(std::size_t size) {
-    if (sink_ == nullptr && size > limit_ - std::min(limit_, into_.size())) {
+    if (sink_ == nullptr && state_ == state::open &&
+        size > limit_ - std::min(limit_, into_.size())) {
       state_ = state::tooLarge;
       throw recordTooLarge{};
     }
@@ -85,7 +87,7 @@ class appender : public std::streambuf {
   std::string& into_;
   recordSink* const sink_;
   std::size_t limit_ = std::string::npos;
-  state state_ = state::open;
+  state state_ = state::closed;
 };
 
 void appendNumber(std::string& out, std::size_t number) {
@@ -207,7 +209,7 @@ class recordWriter::maker {
         b_.out += '\n';
         return false;
       }
-      sink_.bound(outBefore + std::max(s_.heldRecord, tree.text.size()));
+      sink_.open(outBefore + std::max(s_.heldRecord, tree.text.size()));
       node root = evaluateText(tree.text, rules);
       // What stands before the tree's output; a JSON object carries the
       // keys that place the tree.
@@ -228,6 +230,7 @@ class recordWriter::maker {
       }
       writeResult(request, root, stream_);
       switch (sink_.ended()) {
+        case appender::state::closed:
         case appender::state::open:
           // Memory refused for the last block, which a destructor wrote.
           if (!stream_) throw std::bad_alloc();
@@ -237,7 +240,7 @@ class recordWriter::maker {
         case appender::state::refused:
           throw recordRefused{};
       }
-      sink_.bound(std::string::npos);
+      sink_.close();
       return false;
     } catch (const recordTooLarge&) {
       // Made again when its turn comes: nothing of it stays, nor the room
@@ -272,10 +275,10 @@ class recordWriter::maker {
   }
 
  private:
-  // Takes back what `b_.out` holds of a record that began at `from`, and
-  // lifts its bound. A sink may have taken all `b_.out` held.
+  // Closes the output of a tree whose record began at `from`, and takes
+  // back what `b_.out` holds of it. A sink may have taken all `b_.out` held.
   void dropRecord(std::size_t from) {
-    sink_.bound(std::string::npos);
+    sink_.close();
     b_.out.resize(std::min(from, b_.out.size()));
   }
 
