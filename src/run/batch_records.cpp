@@ -209,7 +209,8 @@ class recordWriter::maker {
         b_.out += '\n';
         return false;
       }
-      sink_.open(outBefore + std::max(s_.heldRecord, tree.text.size()));
+      const std::size_t bound = std::max(s_.heldRecord, tree.text.size());
+      sink_.open(outBefore + std::min(bound, std::string::npos - outBefore));
       node root = evaluateText(tree.text, rules);
       // What stands before the tree's output; a JSON object carries the
       // keys that place the tree.

@@ -177,17 +177,14 @@ void blockPipeline::writeDeferred(const inputName& name,
   }
   written_ = true;
   if (!out_) return;
-  if (end.err == 0) {
+  if (once.err.empty()) {
     out_.write(once.out.data(), static_cast<std::streamsize>(once.out.size()));
     return;
   }
-  // It failed part-way, memory refused: its message, then the line begun
-  // ended and the failure's record, as the next record.
-  out_.flush();
-  err_.write(once.err.data(), static_cast<std::streamsize>(once.err.size()));
-  err_.flush();
+  // It failed part-way, memory refused: the line begun ended, then its
+  // message and the failure's record, as the next record.
   if (sink.last() != '\n') out_ << '\n';
-  writeRecord({}, once.out, true);
+  writeRecord(once.err, once.out, true);
 }
 
 void blockPipeline::write(const block& done) {

@@ -126,6 +126,31 @@ TEST_F(batchHugeRecords, TakeTheirPlaceAmongTheOtherRecords) {
   }
 }
 
+// Standard output that cannot be written: a deferred record is not made
+// once it fails, and the messages and the status are those of any batch.
+TEST_F(batchHugeRecords, StopAtAStandardOutputThatCannotBeWritten) {
+  const std::string chain = nested(1500, "1");
+  write("full.txt", chain + "\n(3 5)\n" + chain + "\n");
+  for (const char* jobs : {"--jobs=1", "--jobs=4"}) {
+    SCOPED_TRACE(jobs);
+    const binaryRun run = start({{"--trace", "--json", "--lines", jobs,
+                                  "full.txt"},
+                                 std::nullopt,
+                                 {},
+                                 output::full});
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(
+        "full.txt:2:4: error: expected ',' or ')' after the leaf 3, found "
+        "'5'\n"
+        "    2 | (3 5)\n"
+        "      |    ^\n"
+        "full.txt:2:4: note: with --lenient, this text is read leniently and "
+        "gives 35\n"
+        "tarvok: cannot write to standard output\n",
+        run.err);
+  }
+}
+
 // A record of over 100 MB streams out in the memory of the run of one
 // tree, not of its record: held whole, it would take more than 100 MB.
 TEST_F(batchHugeRecords, TakeTheMemoryOfTheRunOfOneTree) {

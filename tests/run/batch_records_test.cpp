@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -20,6 +22,21 @@
 #include "run/command_line.h"
 #include "support/tree_helpers.h"
 #include "threads/threads.h"
+
+// Memory refused on purpose: while armed, the allocation that many
+// allocations on is refused, once. Disarmed, -1, every one is malloc's.
+std::atomic<long> allocationsBeforeRefusal{-1};
+
+void* operator new(std::size_t size) {
+  if (allocationsBeforeRefusal.load() >= 0 &&
+      allocationsBeforeRefusal.fetch_sub(1) == 0) {
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -267,6 +284,79 @@ TEST(batchPipeline, WritesDeferredRecordsInTheirPlaceWhateverTheThreads) {
       }
     }
   }
+}
+
+// Holds what is written, in room made beforehand, so that writing takes no
+// memory; once a write of at least `armAt` bytes comes, refuses the next
+// allocation anywhere.
+class roomyOutput : public std::streambuf {
+ public:
+  explicit roomyOutput(std::size_t armAt) : armAt_(armAt) {
+    bytes.reserve(std::size_t{64} << 20);
+  }
+  std::string bytes;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      bytes += traits_type::to_char_type(c);
+    }
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    bytes.append(s, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) >= armAt_) {
+      allocationsBeforeRefusal.store(0);
+      armAt_ = std::string::npos;
+    }
+    return n;
+  }
+
+ private:
+  std::size_t armAt_;
+};
+
+TEST(batchPipeline, EndsADeferredRecordCleanlyWhenMemoryRunsOutPartWay) {
+  const std::string deep = nested(3000, "7");
+  const batchSettings held({"--trace", "--json"}, std::string::npos);
+  const records whole = recordsOf(held.settings, {"(1,2)", deep, "(6)"});
+  ASSERT_FALSE(whole.ends[1].deferred);
+  const std::string first = whole.out.substr(0, whole.ends[0].out);
+  const std::string second =
+      whole.out.substr(whole.ends[0].out, whole.ends[1].out - whole.ends[0].out);
+  const std::string third = whole.out.substr(whole.ends[1].out);
+  // Every held record is short, the deferred one's blocks nearly 64 KiB.
+  const batchSettings s({"--trace", "--json"}, 1000);
+  ASSERT_TRUE(recordsOf(s.settings, {deep}).ends[0].deferred);
+  // Out and err in one, to show the order.
+  roomyOutput both(60000);
+  std::ostream out(&both);
+  bool failed;
+  {
+    blockPipeline pipeline(s.settings, nullptr, out, out);
+    pipeline.add(blockOf({"(1,2)", deep, "(6)"}, 1));
+    pipeline.drain();
+    failed = pipeline.anyFailed();
+  }
+  allocationsBeforeRefusal.store(-1);
+  EXPECT_TRUE(failed);
+  const std::string& got = both.bytes;
+  ASSERT_EQ(first, got.substr(0, first.size()));
+  // Part of the deferred record, whole lines (the search stops between two
+  // events), then the message and the failure's record, then the next
+  // record.
+  const std::string after =
+      "in.txt:2: error: out of memory\n"
+      "{\"file\": \"in.txt\", \"line_number\": 2, \"error\": {\"message\": "
+      "\"out of memory\", \"line\": 2}}\n" +
+      third;
+  ASSERT_GT(got.size(), first.size() + after.size());
+  const std::size_t part = got.size() - first.size() - after.size();
+  EXPECT_GE(part, 60000u);
+  EXPECT_LT(part, second.size());
+  EXPECT_TRUE(got.compare(first.size(), part, second, 0, part) == 0);
+  EXPECT_EQ('\n', second[part - 1]);
+  EXPECT_EQ(after, got.substr(first.size() + part));
 }
 
 }  // namespace
