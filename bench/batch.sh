@@ -5,8 +5,10 @@
 # cost of a tree at --jobs=1 against one process a tree. Prints Markdown
 # tables: median wall time over alternating runs, trees a second, MB/s,
 # the ratio to the floor, the speed-up over --jobs=1 and peak resident
-# memory; then the same at --jobs=8 pinned to 8 cores with taskset, and the
-# machine's load before and after.
+# memory; then the same at --jobs=8 pinned to 8 cores with taskset, the
+# time and memory of a batch whose one record is too large to hold (a 303 MB
+# trace) against the run of one tree, and the machine's load before and
+# after.
 #
 #   bench/batch.sh [--runs N] [--trees N] [--processes N]
 #
@@ -99,4 +101,26 @@ echo
 awk -v p="$perProcess" -v t="$batch" -v n="$count" -v m="$processes" 'BEGIN {
   printf "Per tree: %.2f µs in a batch at --jobs=1, %.0f µs as one process a tree (%d processes): %.0f times as much\n",
     t / n * 1e6, p / 1e3, m, (p / 1e3) / (t / n * 1e6) }'
+# A record too large to hold: the JSON trace of a 20 KB chain, 303 MB, in a
+# batch of one line against the run of one tree; a batch streams it, so its
+# peak memory is the run of one tree's and a few MB.
+awk 'BEGIN { n = 10000; for (i = 0; i < n; i++) printf "("; printf "1";
+             for (i = 0; i < n; i++) printf ")"; print "" }' > chain.txt
+echo
+echo "| 20 KB chain, --trace --json | time s | peak MiB |"
+echo "|---|---:|---:|"
+for config in "one tree|" "--lines --jobs=1|--lines --jobs=1" "--lines|--lines"; do
+  name=${config%%|*}
+  read -ra extra <<<"${config#*|}"
+  chainTimes=() chainPeaks=()
+  for ((r = 0; r < runs; r++)); do
+    result=$(timed "$bin/tarvok" "${extra[@]}" --trace --json chain.txt)
+    chainTimes+=("${result% *}")
+    chainPeaks+=("${result#* }")
+  done
+  t=$(printf '%s\n' "${chainTimes[@]}" | median)
+  peak=$(printf '%s\n' "${chainPeaks[@]}" | median)
+  awk -v n="$name" -v t="$t" -v k="$peak" 'BEGIN {
+    printf "| %s | %.3f | %.1f |\n", n, t, k / 1024 }'
+done
 echo "load after: $(uptime)"

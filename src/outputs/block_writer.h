@@ -13,7 +13,9 @@
 
 // Collects what is written into a 64 KiB block and hands the stream one
 // block at a time, and the rest on flush() or destruction. A failed write
-// shows in the stream's state, as with the stream itself.
+// shows in the stream's state, as with the stream itself; a stream that
+// throws on failure throws out of the writes and flush(), but never out of
+// the destructor.
 class blockWriter {
  public:
   static constexpr std::size_t blockSize = std::size_t{1} << 16;
@@ -22,7 +24,14 @@ class blockWriter {
   explicit blockWriter(std::ostream& out) : out_(out) {}
   blockWriter(const blockWriter&) = delete;
   blockWriter& operator=(const blockWriter&) = delete;
-  ~blockWriter() { flush(); }
+  // A stream set to throw (exceptions()) may throw from the last write: a
+  // destructor must not, and the failure shows in the stream's state.
+  ~blockWriter() {
+    try {
+      flush();
+    } catch (...) {
+    }
+  }
 
   blockWriter& operator<<(std::string_view text) {
     if (text.size() > sizeof block_ - used_) {

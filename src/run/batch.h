@@ -52,8 +52,11 @@
 // the pool's workers evaluate the rest. Trees go to the workers in blocks
 // of consecutive trees, at most a few blocks a thread in flight, so memory
 // is bounded by the trees in flight and their output, whatever the
-// input's length. What is written, on both streams, is the same bytes
-// whatever the pool: each tree's message on `err` comes before its record,
+// input's length. Of each tree's output at most 2 MiB, or as much as its
+// text if that is longer, is held: a longer record is left out, and when
+// its turn comes the tree is evaluated again on the calling thread and its
+// record written as it is made, as the run of one tree writes it. What is
+// written, on both streams, is the same bytes whatever the pool: each tree's message on `err` comes before its record,
 // `out` flushed first. `out` is flushed whenever no more input is waiting
 // to be read, so that a batch at the end of a slow pipe answers each line
 // as it comes.

@@ -1,8 +1,10 @@
 // A batch's records: recordWriter, declared in batch_records.h.
 #include "run/batch_records.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
+#include <ios>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -17,26 +19,75 @@
 
 namespace {
 
+// Thrown through the writers of outputs/outputs.h, and caught in
+// recordWriter, to end a record: one that would pass its bound, and one
+// whose sink refused it.
+struct recordTooLarge {};
+struct recordRefused {};
+
 // A stream buffer that appends to a string: the records of consecutive
-// trees, written by the writers of outputs/outputs.h.
+// trees, written by the writers of outputs/outputs.h. While a tree's output
+// is open, up to a bound, or with a sink, through it; a failure's record
+// is always held. Once an output has ended early, the state says how: the
+// writers write their last block from a destructor, which keeps what the
+// stream throws.
 class appender : public std::streambuf {
  public:
-  explicit appender(std::string& into) : into_(into) {}
+  enum class state { closed, open, tooLarge, refused };
+
+  appender(std::string& into, recordSink* sink) : into_(into), sink_(sink) {}
+
+  // Opens a tree's output, which without a sink may make `into` this long.
+  void open(std::size_t limit) {
+    limit_ = limit;
+    state_ = state::open;
+  }
+  void close() { state_ = state::closed; }
+  state ended() const { return state_; }
 
  protected:
   int_type overflow(int_type c) override {
     if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      room(1);
       into_ += traits_type::to_char_type(c);
     }
     return traits_type::not_eof(c);
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    into_.append(s, static_cast<std::size_t>(n));
+    const auto size = static_cast<std::size_t>(n);
+    if (sink_ != nullptr && state_ == state::open) {
+      // What is held goes first; the writers' blocks go on as they are.
+      if (!into_.empty()) {
+        hand(into_);
+        into_.clear();
+      }
+      hand({s, size});
+      return n;
+    }
+    room(size);
+    into_.append(s, size);
     return n;
   }
 
  private:
+  void room(std::size_t size) {
+    if (sink_ == nullptr && state_ == state::open &&
+        size > limit_ - std::min(limit_, into_.size())) {
+      state_ = state::tooLarge;
+      throw recordTooLarge{};
+    }
+  }
+  void hand(std::string_view bytes) {
+    if (!sink_->take(bytes)) {
+      state_ = state::refused;
+      throw recordRefused{};
+    }
+  }
+
   std::string& into_;
+  recordSink* const sink_;
+  std::size_t limit_ = std::string::npos;
+  state state_ = state::closed;
 };
 
 void appendNumber(std::string& out, std::size_t number) {
@@ -50,14 +101,19 @@ void appendNumber(std::string& out, std::size_t number) {
 // outputs/outputs.h write a record through.
 class recordWriter::maker {
  public:
-  maker(const recordSettings& settings, const inputName& name, records& into)
+  maker(const recordSettings& settings, const inputName& name, records& into,
+        recordSink* sink)
       : s_(settings),
         name_(name),
         shownName_(shownName(name.shown)),
         b_(into),
-        sink_(into.out),
+        sink_(into.out, sink),
         stream_(&sink_),
-        request_(outputRequestOf(*settings.line)) {}
+        request_(outputRequestOf(*settings.line)) {
+    // What the stream buffer throws comes out of the writers, rather than
+    // only failing the stream while the search goes on.
+    stream_.exceptions(std::ios::badbit);
+  }
 
   // "NAME" or "NAME:LINE", as headers and failure records show a tree,
   // NAME as shownName writes it, so that a record is one line.
@@ -88,6 +144,7 @@ class recordWriter::maker {
   void failureRecord(std::size_t lineNumber, std::string_view message,
                      std::optional<std::size_t> line,
                      std::optional<std::size_t> column) {
+    stream_.clear();
     switch (s_.line->output) {
       case outputFormat::json:
       case outputFormat::jsonTrace:
@@ -117,8 +174,8 @@ class recordWriter::maker {
     out += " <==\n";
   }
 
-  // The record of one tree, or its failure.
-  void tree(const treeText& tree) {
+  // The record of one tree, or its failure; true when it is deferred.
+  bool tree(const treeText& tree) {
     readingRules rules = s_.rules;
     rules.firstLine = tree.lineNumber != 0 ? tree.lineNumber : 1;
     const std::string& messageName = name_.messages;
@@ -130,10 +187,11 @@ class recordWriter::maker {
         const textPlace at =
             placeIn(tree.text, problem->offset, rules.firstLine);
         failureRecord(tree.lineNumber, problem->message, at.line, at.column);
-        return;
+        return false;
       }
     }
     const std::size_t outBefore = b_.out.size();
+    stream_.clear();
     try {
       if (s_.line->output == outputFormat::value) {
         // The value alone, the most common record, is written without a
@@ -149,8 +207,10 @@ class recordWriter::maker {
                                     root.getValue())
                           .ptr);
         b_.out += '\n';
-        return;
+        return false;
       }
+      const std::size_t bound = std::max(s_.heldRecord, tree.text.size());
+      sink_.open(outBefore + std::min(bound, std::string::npos - outBefore));
       node root = evaluateText(tree.text, rules);
       // What stands before the tree's output; a JSON object carries the
       // keys that place the tree.
@@ -170,10 +230,33 @@ class recordWriter::maker {
           break;
       }
       writeResult(request, root, stream_);
+      switch (sink_.ended()) {
+        case appender::state::closed:
+        case appender::state::open:
+          // Memory refused for the last block, which a destructor wrote.
+          if (!stream_) throw std::bad_alloc();
+          break;
+        case appender::state::tooLarge:
+          throw recordTooLarge{};
+        case appender::state::refused:
+          throw recordRefused{};
+      }
+      sink_.close();
+      return false;
+    } catch (const recordTooLarge&) {
+      // Made again when its turn comes: nothing of it stays, nor the room
+      // it took, which the block would hold until it is written.
+      dropRecord(outBefore);
+      b_.out.shrink_to_fit();
+      return true;
+    } catch (const recordRefused&) {
+      dropRecord(outBefore);
+      return false;
     } catch (const std::exception& e) {
-      // Nothing of the record stays; the message is placed at the tree's
-      // first line, where no column is known.
-      b_.out.resize(outBefore);
+      // Nothing of the record stays (with a sink, nothing more than it
+      // took); the message is placed at the tree's first line, where no
+      // column is known.
+      dropRecord(outBefore);
       const std::string_view message =
           dynamic_cast<const std::bad_alloc*>(&e) != nullptr
               ? std::string_view("out of memory")
@@ -188,10 +271,18 @@ class recordWriter::maker {
       b_.err += message;
       b_.err += '\n';
       failureRecord(tree.lineNumber, message, line, std::nullopt);
+      return false;
     }
   }
 
  private:
+  // Closes the output of a tree whose record began at `from`, and takes
+  // back what `b_.out` holds of it. A sink may have taken all `b_.out` held.
+  void dropRecord(std::size_t from) {
+    sink_.close();
+    b_.out.resize(std::min(from, b_.out.size()));
+  }
+
   const recordSettings& s_;
   const inputName& name_;
   const std::string shownName_;  // in plain records and headers
@@ -202,16 +293,18 @@ class recordWriter::maker {
 };
 
 recordWriter::recordWriter(const recordSettings& settings,
-                           const inputName& name, records& into)
-    : maker_(std::make_unique<maker>(settings, name, into)), into_(into) {}
+                           const inputName& name, records& into,
+                           recordSink* sink)
+    : maker_(std::make_unique<maker>(settings, name, into, sink)),
+      into_(into) {}
 
 recordWriter::~recordWriter() = default;
 
 void recordWriter::tree(const treeText& tree) {
   const std::size_t errBefore = into_.err.size();
-  maker_->tree(tree);
-  into_.ends.push_back(
-      {into_.out.size(), into_.err.size(), into_.err.size() != errBefore});
+  const bool deferred = maker_->tree(tree);
+  into_.ends.push_back({into_.out.size(), into_.err.size(),
+                        into_.err.size() != errBefore, deferred});
 }
 
 void recordWriter::inputFailure(std::string_view message,

@@ -30,11 +30,19 @@ struct treeText {
   std::size_t lineNumber;  // 0 without --lines
 };
 
+// The most of one tree's record a batch holds, unless the tree's own text
+// is longer: a record that would hold more is made again when its turn to
+// be written comes, and written as it is made (recordWriter with a sink).
+constexpr std::size_t heldRecordBytes = std::size_t{2} << 20;
+
 // Where one tree's record and message end in a `records`.
 struct recordEnd {
   std::size_t out;
   std::size_t err;
   bool failed;
+  // The record would have passed the bound: nothing of it, and no message,
+  // is held, and the tree is to be written again through a sink.
+  bool deferred = false;
 };
 
 // The records and messages of consecutive trees, in order.
@@ -49,17 +57,40 @@ struct recordSettings {
   const commandLine* line = nullptr;
   readingRules rules;          // firstLine is set for each tree
   bool severalInputs = false;  // values carry NAME
+  // The bound of a held record: heldRecordBytes, or the tree's text size
+  // if larger. Small in tests, to defer small records.
+  std::size_t heldRecord = heldRecordBytes;
+};
+
+// Where recordWriter hands on a record as it is made, rather than holding
+// it.
+class recordSink {
+ public:
+  // Takes the next bytes of the record; false when they could not be
+  // written, which ends the record there.
+  virtual bool take(std::string_view bytes) = 0;
+
+ protected:
+  ~recordSink() = default;
 };
 
 // recordWriter
 //
 // Appends to `into` the records of trees of the input `name`, one call a
-// tree, each with its end. The settings, the name and `into` must outlive
-// the writer. Costs one stream for all its trees.
+// tree, each with its end. Without a sink, a record that would hold more
+// than settings.heldRecord bytes, or more than its tree's text, is left
+// out, its end marked deferred, and the next tree goes on. With a sink, no
+// record is bounded: what the output's writers make is handed on to `sink`
+// as it comes, preceded by what `into.out` held, and `into.out` keeps only
+// what came after it (a short record, a header, a failure's record, the
+// end of a long one); when the sink refuses bytes, the tree's record ends
+// there, with nothing more made and no message. The settings, the name,
+// `into` and the sink must outlive the writer. Costs one stream for all
+// its trees.
 class recordWriter {
  public:
   recordWriter(const recordSettings& settings, const inputName& name,
-               records& into);
+               records& into, recordSink* sink = nullptr);
   ~recordWriter();
   recordWriter(const recordWriter&) = delete;
   recordWriter& operator=(const recordWriter&) = delete;

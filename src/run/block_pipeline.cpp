@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 #include "outputs/outputs.h"
@@ -30,6 +31,33 @@ void evaluateBlock(const recordSettings& settings, block& b) {
     b.thrown = std::current_exception();
   }
 }
+
+// Where a deferred record goes as it is made: `out`, after the empty line
+// that separates it from the record before it, if it needs one.
+class outputSink : public recordSink {
+ public:
+  outputSink(std::ostream& out, bool separate)
+      : out_(out), separate_(separate) {}
+
+  bool take(std::string_view bytes) override {
+    if (bytes.empty()) return bool(out_);
+    if (!started_ && separate_) out_ << '\n';
+    started_ = true;
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    last_ = bytes.back();
+    return bool(out_);
+  }
+
+  // Whether any of the record is on `out`, and the last byte written.
+  bool started() const { return started_; }
+  char last() const { return last_; }
+
+ private:
+  std::ostream& out_;
+  const bool separate_;
+  bool started_ = false;
+  char last_ = '\n';
+};
 
 }  // namespace
 
@@ -114,28 +142,64 @@ void blockPipeline::noteWrite() {
   }
 }
 
+bool blockPipeline::separated() const {
+  const outputFormat form = settings_.line->output;
+  return form != outputFormat::value && form != outputFormat::json &&
+         form != outputFormat::jsonTrace;
+}
+
+void blockPipeline::writeRecord(std::string_view message,
+                                std::string_view record, bool failed) {
+  if (!message.empty()) {
+    out_.flush();
+    err_.write(message.data(), static_cast<std::streamsize>(message.size()));
+    err_.flush();
+  }
+  if (!record.empty()) {
+    if (separated() && written_) out_ << '\n';
+    out_.write(record.data(), static_cast<std::streamsize>(record.size()));
+    written_ = true;
+  }
+  anyFailed_ = anyFailed_ || failed;
+}
+
+void blockPipeline::writeDeferred(const inputName& name,
+                                  const treeText& tree) {
+  // Once `out` has failed, nothing more of it is made; noteWrite says so.
+  if (!out_) return;
+  outputSink sink(out_, separated() && written_);
+  records once;
+  recordWriter(settings_, name, once, &sink).tree(tree);
+  const recordEnd& end = once.ends.back();
+  if (!sink.started()) {
+    writeRecord(once.err, once.out, end.failed);
+    return;
+  }
+  written_ = true;
+  if (!out_) return;
+  if (once.err.empty()) {
+    out_.write(once.out.data(), static_cast<std::streamsize>(once.out.size()));
+    return;
+  }
+  // It failed part-way, memory refused: the line begun ended, then its
+  // message and the failure's record, as the next record.
+  if (sink.last() != '\n') out_ << '\n';
+  writeRecord(once.err, once.out, true);
+}
+
 void blockPipeline::write(const block& done) {
   const records& b = done.output;
-  const outputFormat form = settings_.line->output;
-  const bool separated = form != outputFormat::value &&
-                         form != outputFormat::json &&
-                         form != outputFormat::jsonTrace;
   std::size_t outFrom = 0;
   std::size_t errFrom = 0;
-  for (const recordEnd& end : b.ends) {
-    if (end.err != errFrom) {
-      out_.flush();
-      err_.write(b.err.data() + errFrom,
-                 static_cast<std::streamsize>(end.err - errFrom));
-      err_.flush();
+  for (std::size_t i = 0; i < b.ends.size(); ++i) {
+    const recordEnd& end = b.ends[i];
+    if (end.deferred) {
+      // Its turn: every record before it is written.
+      writeDeferred(*done.name, done.trees[i]);
+      continue;
     }
-    if (end.out != outFrom) {
-      if (separated && written_) out_ << '\n';
-      out_.write(b.out.data() + outFrom,
-                 static_cast<std::streamsize>(end.out - outFrom));
-      written_ = true;
-    }
-    anyFailed_ = anyFailed_ || end.failed;
+    writeRecord({b.err.data() + errFrom, end.err - errFrom},
+                {b.out.data() + outFrom, end.out - outFrom}, end.failed);
     outFrom = end.out;
     errFrom = end.err;
   }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/batch_records.h"
@@ -53,9 +54,11 @@ struct block {
 // and writes them; the pool's workers, if any, evaluate them, and the
 // calling thread evaluates those no worker has taken whenever the one it
 // waits for is not ready. At most blocksPerThread blocks a thread are in
-// flight: add() waits for the oldest while the window is full. Each tree's
-// message goes to `err` before its record goes to `out`, `out` flushed
-// first; "tarvok: cannot write to standard output" goes to `err` once
+// flight: add() waits for the oldest while the window is full. A record
+// left out of its block for its size (recordEnd::deferred) is made again
+// on the calling thread when its turn comes, and written to `out` as it is
+// made. Each tree's message goes to `err` before its record goes to `out`,
+// `out` flushed first; "tarvok: cannot write to standard output" goes to `err` once
 // `out` fails, after which the run should stop reading (stopped()). The
 // settings and streams must outlive the pipeline. `pool` may be null: the
 // blocks are then evaluated on the calling thread.
@@ -86,6 +89,10 @@ class blockPipeline {
   void writeOldest();
   void noteWrite();
   void write(const block& done);
+  bool separated() const;  // records are parted by an empty line
+  void writeRecord(std::string_view message, std::string_view record,
+                   bool failed);
+  void writeDeferred(const inputName& name, const treeText& tree);
 
   const recordSettings& settings_;
   std::ostream& out_;
