@@ -169,6 +169,10 @@ class lineBatch {
         // The lines read before it are yielded first.
         failure_.emplace(std::move(e));
         ended_ = true;
+      } catch (py::builtin_exception& e) {
+        e.set_error();
+        failure_.emplace();
+        ended_ = true;
       }
       if (ended_) {
         if (read_ && !pending_.empty()) {
