@@ -241,7 +241,11 @@ class lineBatch {
                   open_->bytes.size() >= blockText)) {
       submit();
     }
-    if (!open_) open_ = std::make_shared<batchBlock>();
+    if (!open_) {
+      open_ = std::make_shared<batchBlock>();
+      open_->lines.reserve(blockTrees);
+      open_->bytes.reserve(std::min(blockText, blockTrees * 256) + line.size());
+    }
     open_->lines.push_back({open_->bytes.size(), line.size(), lineNumber_});
     open_->bytes.append(line);
   }

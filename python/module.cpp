@@ -331,26 +331,40 @@ const evaluatedTree::analysis& figuresOf(evaluatedTree& tree) {
   return tree.figures();
 }
 
+// A list of `count` items, each made by `item(i)`, without growing it.
+template <class Item>
+py::list listOf(std::size_t count, Item item) {
+  py::list list(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    PyObject* made = item(i);
+    if (made == nullptr) throw py::error_already_set();
+    PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), made);
+  }
+  return list;
+}
+
 py::list bestMoves(evaluatedTree& tree) {
   node& root = tree.root();
-  py::list moves;
+  std::vector<std::size_t> moves;
   const std::size_t count = root.getChildCount();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (root.getChildAt(static_cast<int>(i))->getValue() == root.getValue()) {
-      moves.append(i + 1);
+  if (count != 0) {
+    node* child = root.getChildAt(0);
+    for (std::size_t i = 0; i < count; ++i, ++child) {
+      if (child->getValue() == root.getValue()) {
+        moves.push_back(i + 1);
+      }
     }
   }
-  return moves;
+  return pathOf(moves, moves.size());
 }
 
 py::list moveValues(evaluatedTree& tree) {
   node& root = tree.root();
-  py::list values;
   const std::size_t count = root.getChildCount();
-  for (std::size_t i = 0; i < count; ++i) {
-    values.append(root.getChildAt(static_cast<int>(i))->getValue());
-  }
-  return values;
+  node* first = count != 0 ? root.getChildAt(0) : nullptr;
+  return listOf(count, [first](std::size_t i) {
+    return PyLong_FromLong(first[i].getValue());
+  });
 }
 
 py::dict sizeOf(evaluatedTree& tree) {
@@ -364,14 +378,20 @@ py::dict sizeOf(evaluatedTree& tree) {
 
 py::dict alphaBetaOf(evaluatedTree& tree) {
   const evaluatedTree::analysis& a = figuresOf(tree);
-  py::list pruned;
-  std::vector<std::size_t> moves;
+  std::vector<std::size_t> starts;  // where each path's length stands
   for (std::size_t i = 0; i < a.pruned.size(); i += 1 + a.pruned[i]) {
-    moves.assign(a.pruned.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                 a.pruned.begin() +
-                     static_cast<std::ptrdiff_t>(i + 1 + a.pruned[i]));
-    pruned.append(pathOf(moves, moves.size()));
+    starts.push_back(i);
   }
+  const std::size_t* kept = a.pruned.data();
+  py::list pruned = listOf(starts.size(), [&](std::size_t p) {
+    const std::size_t* path = kept + starts[p];
+    PyObject* list = PyList_New(static_cast<Py_ssize_t>(path[0]));
+    for (std::size_t k = 0; list != nullptr && k < path[0]; ++k) {
+      PyList_SET_ITEM(list, static_cast<Py_ssize_t>(k),
+                      PyLong_FromSize_t(path[1 + k]));
+    }
+    return list;
+  });
   py::dict d;
   d["value"] = a.figures.search.value;
   d["visited"] = a.figures.search.visited;
