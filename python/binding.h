@@ -41,7 +41,7 @@ unsigned jobsOf(const treeOptions& options);
 // Destroying it destroys the tree, on a large stack when it is deep.
 class evaluatedTree {
  public:
-  evaluatedTree(node root, player mover, std::string name,
+  evaluatedTree(node root, player mover, std::shared_ptr<const std::string> name,
                 std::size_t lineNumber, bool deep)
       : root_(std::move(root)),
         mover_(mover),
@@ -54,7 +54,7 @@ class evaluatedTree {
 
   node& root() { return root_; }
   player mover() const { return mover_; }
-  const std::string& name() const { return name_; }
+  const std::string& name() const { return *name_; }
   std::size_t lineNumber() const { return lineNumber_; }
 
   // Runs `work`, which reads the tree, on a stack deep enough for it.
@@ -73,12 +73,29 @@ class evaluatedTree {
  private:
   node root_;
   player mover_;
-  std::string name_;
+  std::shared_ptr<const std::string> name_;  // shared by a batch's trees
   std::size_t lineNumber_;
   bool deep_;
   std::once_flag counted_;
   analysis figures_;
 };
+
+// How a Tree's evaluated tree is destroyed when Python lets go of it:
+// at once, except while a read_lines batch runs, when it is handed to the
+// batch's workers to destroy (freeTrees), so that the calling thread,
+// which makes every Tree of the batch, does not also take every tree
+// apart, in memory that the workers' threads allocated.
+struct treeDeleter {
+  void operator()(evaluatedTree* tree) const noexcept;
+};
+using treeHolder = std::unique_ptr<evaluatedTree, treeDeleter>;
+
+// Batches in progress: while any is, treeDeleter hands trees on.
+void batchStarted();
+// The last batch to end destroys what is still handed on.
+void batchEnded();
+// Destroys the trees handed on so far; for a batch's workers.
+void freeTrees();
 
 // What a TreeError carries: the program's whole diagnostic, the problem
 // alone, where it is, and the notes that follow it.
@@ -99,7 +116,7 @@ struct treeRejected {
 
 // How one text stands in its input.
 struct textPlacing {
-  std::string_view name;  // as messages show it
+  std::shared_ptr<const std::string> name;  // as messages show it
   std::size_t lineNumber = 1;
   // A whole text (read, read_file) read strictly may open with empty
   // lines that end in CR too; a line of read_lines has had its own line
@@ -112,7 +129,7 @@ struct textPlacing {
 
 // The result of reading one text: the tree, or why there is none.
 struct readResult {
-  std::unique_ptr<evaluatedTree> tree;
+  treeHolder tree;
   std::optional<treeFailure> failure;
 };
 

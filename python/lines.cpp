@@ -52,7 +52,7 @@ struct batchBlock {
 // What every block's task needs: the same for the whole batch.
 struct batchSettings {
   treeOptions options;
-  std::string name;
+  std::shared_ptr<const std::string> name;
   workerPool* pool = nullptr;
   std::mutex mutex;
   std::condition_variable ready;
@@ -61,6 +61,7 @@ struct batchSettings {
 // Reads and evaluates every tree of `b`. Never throws.
 void evaluateBlock(batchSettings& s, batchBlock& b) {
   try {
+    freeTrees();
     b.results.reserve(b.lines.size());
     for (const lineText& line : b.lines) {
       textPlacing placing;
@@ -95,8 +96,9 @@ class lineBatch {
             std::function<py::object(readResult&&)> makeResult)
       : settings_(std::make_shared<batchSettings>()),
         makeResult_(std::move(makeResult)) {
+    batchStarted();
     settings_->options = options;
-    settings_->name = std::move(name);
+    settings_->name = std::make_shared<const std::string>(std::move(name));
     const unsigned jobs = jobsOf(options);
     if (jobs > 1) {
       pool_.emplace(jobs - 1);
@@ -122,10 +124,11 @@ class lineBatch {
   ~lineBatch() {
     // The blocks no thread has taken are not wanted any more.
     for (const auto& b : inFlight_) b->claimed.store(true);
-    if (group_) {
-      py::gil_scoped_release released;
-      group_->wait();
-    }
+    py::gil_scoped_release released;
+    if (group_) group_->wait();
+    current_.reset();
+    inFlight_.clear();
+    batchEnded();
   }
 
   py::object next() {

@@ -219,7 +219,7 @@ py::object readText(py::object text, const py::kwargs& kwargs) {
   py::object keep;
   const std::string_view bytes = bytesOf(text, keep);
   textPlacing placing;
-  placing.name = name;
+  placing.name = std::make_shared<const std::string>(name);
   return treeOf(readReleased(bytes, placing, options));
 }
 
@@ -280,7 +280,7 @@ py::object readFile(py::object path, const py::kwargs& kwargs) {
     throw py::error_already_set();
   }
   textPlacing placing;
-  placing.name = name;
+  placing.name = std::make_shared<const std::string>(name);
   return treeOf(readReleased({file.bytes.get(), file.size}, placing, options));
 }
 
@@ -560,7 +560,7 @@ PYBIND11_MODULE(tarvok, m) {
     }
   });
 
-  py::class_<evaluatedTree>(m, "Tree", R"doc(An evaluated game tree.
+  py::class_<evaluatedTree, treeHolder>(m, "Tree", R"doc(An evaluated game tree.
 
 Made by read(), read_file() and read_lines(), never directly. The
 properties are the figures of --json; the methods write what the

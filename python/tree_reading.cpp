@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <new>
 #include <string>
@@ -74,6 +75,46 @@ evaluatedTree::~evaluatedTree() {
   if (deep_) runOnLargeStack([this] { node gone = std::move(root_); });
 }
 
+namespace {
+
+// The trees handed on by treeDeleter while a batch runs.
+std::mutex graveyardMutex;
+std::vector<evaluatedTree*> graveyard;
+std::atomic<int> batchesRunning{0};
+
+}  // namespace
+
+void treeDeleter::operator()(evaluatedTree* tree) const noexcept {
+  if (batchesRunning.load(std::memory_order_relaxed) > 0) {
+    try {
+      const std::lock_guard<std::mutex> lock(graveyardMutex);
+      graveyard.push_back(tree);
+      return;
+    } catch (...) {
+      // No room to hand it on: destroyed here instead.
+    }
+  }
+  delete tree;
+}
+
+void batchStarted() { batchesRunning.fetch_add(1); }
+
+void batchEnded() {
+  if (batchesRunning.fetch_sub(1) == 1) freeTrees();
+}
+
+void freeTrees() {
+  std::vector<evaluatedTree*> dead;
+  {
+    const std::lock_guard<std::mutex> lock(graveyardMutex);
+    if (graveyard.empty()) return;
+    // The graveyard keeps its room, which the calling thread allocated.
+    dead.assign(graveyard.begin(), graveyard.end());
+    graveyard.clear();
+  }
+  for (evaluatedTree* tree : dead) delete tree;
+}
+
 void evaluatedTree::onStack(const std::function<void()>& work) const {
   runDeep(deep_, work);
 }
@@ -134,7 +175,7 @@ readResult readOne(std::string_view text, const textPlacing& placing,
   rules.charset = excerptCharset::utf8;
   rules.firstLine = placing.lineNumber;
   rules.pool = pool;
-  const std::string_view name = placing.name;
+  const std::string_view name = *placing.name;
   readResult result;
   const std::size_t start =
       treeStart(text, rules.leadingEmptyLines, rules.crLineEnds);
@@ -180,9 +221,9 @@ readResult readOne(std::string_view text, const textPlacing& placing,
     }
     try {
       node root = evaluateText(text, rules);
-      result.tree = std::make_unique<evaluatedTree>(
-          std::move(root), options.root, std::string(name),
-          placing.lineNumber, deep);
+      result.tree = treeHolder(new evaluatedTree(
+          std::move(root), options.root, placing.name,
+          placing.lineNumber, deep));
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception& e) {

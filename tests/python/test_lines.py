@@ -148,3 +148,20 @@ def test_a_min_root_and_the_keywords():
         tarvok.read_lines([], lenient=True)
     with pytest.raises(ValueError):
         tarvok.read_lines([], jobs=-1)
+
+
+def test_trees_outlive_their_batch_and_die_during_another():
+    kept = list(tarvok.read_lines(["(1,(2,3))", "((4,5),(6,7))"] * 300, jobs=4))
+    single = tarvok.read("(" * 10000 + "8" + ")" * 10000)
+    first = tarvok.read_lines(["(9)"] * 2000, jobs=4)
+    second = tarvok.read_lines(["(10)"] * 2000, jobs=2)
+    assert (next(first).value, next(second).value) == (9, 10)
+    # Trees let go of while batches run are taken apart by their workers,
+    # or by the last batch to end: the kept ones are untouched.
+    del kept[::2], single
+    assert sum(1 for _ in first) == 1999
+    del first
+    assert [t.value for t in kept[:2]] == [6, 6]
+    assert sum(t.value for t in second) == 19990
+    del second
+    assert kept[-1].trace()[-1]["value"] == 6
