@@ -76,8 +76,10 @@ def test_the_inline_page_steps_through_the_search(executed, tmp_path):
     }
     (tmp_path / "oracle.json").write_text(json.dumps(oracle), encoding="utf-8")
     node = os.environ.get("TARVOK_NODE") or "node"
+    # The browser runs without what a sanitized build preloads for Python.
+    environment = {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
     done = subprocess.run(
         [node, os.path.join(os.path.dirname(__file__), "notebook_page.mjs"),
          str(host), str(tmp_path / "oracle.json")],
-        capture_output=True, text=True, check=False)
+        capture_output=True, text=True, check=False, env=environment)
     assert done.returncode == 0, done.stderr + done.stdout
