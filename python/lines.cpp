@@ -158,6 +158,44 @@ class lineBatch {
     }
   }
 
+  // The results of the next block, all at once, after those next() has
+  // left of the current one; empty at the end of the input. One call a
+  // block, so that a loop over a batch pays Python's call for each block
+  // rather than for each tree.
+  py::list nextBlock() {
+    py::list out;
+    if (current_) {
+      while (taken_ < current_->results.size()) {
+        out.append(makeResult_(std::move(current_->results[taken_++])));
+      }
+      current_.reset();
+      if (out.size() != 0) return out;
+    }
+    fill();
+    if (inFlight_.empty()) {
+      if (failure_) {
+        py::error_already_set failure = std::move(*failure_);
+        failure_.reset();
+        throw failure;
+      }
+      return out;
+    }
+    std::shared_ptr<batchBlock> b = std::move(inFlight_.front());
+    inFlight_.pop_front();
+    {
+      py::gil_scoped_release released;
+      awaitBlock(*b);
+    }
+    if (b->thrown) std::rethrow_exception(b->thrown);
+    std::vector<readResult>& results = b->results;
+    out = py::list(results.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i),
+                      makeResult_(std::move(results[i])).release().ptr());
+    }
+    return out;
+  }
+
  private:
   // Reads input until the window is full or the input has ended.
   void fill() {
@@ -320,7 +358,8 @@ void defineLineBatch(py::module_& module,
   py::class_<lineBatch>(module, "_LineBatch",
                         "The iterator read_lines returns.")
       .def("__iter__", [](py::object self) { return self; })
-      .def("__next__", &lineBatch::next);
+      .def("__next__", &lineBatch::next)
+      .def("_next_block", &lineBatch::nextBlock);
 }
 
 py::object startLineBatch(py::object lines, const treeOptions& options,

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "binding.h"
+
+#include <pybind11/eval.h>
 #include "outputs/outputs.h"
 
 namespace py = pybind11;
@@ -700,7 +702,23 @@ MemoryError. The GIL is released while the tree is read.)doc")
          R"doc(Reads and evaluates the tree in the file at `path`, as read() does;
 messages name the file as given. A file that cannot be read raises OSError.)doc")
             .c_str());
-  m.def("read_lines", &readLines, py::arg("lines"),
+  // read_lines checks its arguments at once and is then a generator over
+  // the batch's blocks, each a list: Python's own loop over a list costs
+  // far less a tree than a call into the module would.
+  m.def("_start_lines", &readLines, py::arg("lines"));
+  py::exec(R"py(
+def read_lines(lines, **options):
+    return _each(_start_lines(lines, **options))
+
+def _each(batch):
+    while True:
+        block = batch._next_block()
+        if not block:
+            return
+        yield from block
+)py",
+           m.attr("__dict__"));
+  m.attr("read_lines").attr("__doc__") = py::str(
         (signature("read_lines", "lines", "name=None", "Iterator[Tree | TreeError]") +
          R"doc(Evaluates one tree a line, as 'tarvok --lines' does, on `jobs` threads.
 
@@ -710,8 +728,7 @@ str or bytes text. Each line that holds more than white space is a tree,
 its "\n" or "\r\n" left out; lines are numbered from 1, blank ones included.
 Yields, in input order, a Tree or the TreeError of each tree, so that one
 bad line stops nothing. name names the input in messages: by default the
-file's name, or '<string>'. The same results for every jobs.)doc")
-            .c_str());
+file's name, or '<string>'. The same results for every jobs.)doc"));
 
   defineLineBatch(m, [](readResult&& result) -> py::object {
     if (result.failure) return treeErrorOf(*result.failure);
