@@ -47,6 +47,9 @@ struct batchBlock {
   std::exception_ptr thrown;  // memory refused
   std::atomic<bool> claimed{false};
   std::atomic<bool> done{false};
+  // Its task on the pool has run, and touches it no more: the calling
+  // thread, which allocated its room, may free it.
+  std::atomic<bool> released{false};
 };
 
 // What every block's task needs: the same for the whole batch.
@@ -128,6 +131,7 @@ class lineBatch {
     if (group_) group_->wait();
     current_.reset();
     inFlight_.clear();
+    retired_.clear();
     batchEnded();
   }
 
@@ -136,6 +140,7 @@ class lineBatch {
       if (current_ && taken_ < current_->results.size()) {
         return makeResult_(std::move(current_->results[taken_++]));
       }
+      retire(std::move(current_));
       current_.reset();
       fill();
       if (inFlight_.empty()) {
@@ -168,6 +173,7 @@ class lineBatch {
       while (taken_ < current_->results.size()) {
         out.append(makeResult_(std::move(current_->results[taken_++])));
       }
+      retire(std::move(current_));
       current_.reset();
       if (out.size() != 0) return out;
     }
@@ -193,6 +199,7 @@ class lineBatch {
       PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i),
                       makeResult_(std::move(results[i])).release().ptr());
     }
+    retire(std::move(b));
     return out;
   }
 
@@ -297,12 +304,29 @@ class lineBatch {
     std::shared_ptr<batchBlock> b = std::move(open_);
     open_.reset();
     inFlight_.push_back(b);
-    if (group_) {
-      group_->run([s = settings_, b] {
-        if (b->claimed.exchange(true)) return;
-        evaluateBlock(*s, *b);
-        finish(*s, *b);
-      });
+    if (!group_) {
+      b->released.store(true);
+      return;
+    }
+    // The task holds no share of the block: the calling thread frees every
+    // block (retire), so that the room it allocated is not freed on a
+    // worker while it allocates more.
+    group_->run([s = settings_.get(), block = b.get()] {
+      if (!block->claimed.exchange(true)) {
+        evaluateBlock(*s, *block);
+        finish(*s, *block);
+      }
+      block->released.store(true, std::memory_order_release);
+    });
+  }
+
+  // Keeps `b`, whose results are taken, until its task has run; frees the
+  // blocks whose tasks have.
+  void retire(std::shared_ptr<batchBlock> b) {
+    if (b) retired_.push_back(std::move(b));
+    while (!retired_.empty() &&
+           retired_.front()->released.load(std::memory_order_acquire)) {
+      retired_.pop_front();
     }
   }
 
@@ -338,6 +362,7 @@ class lineBatch {
   std::deque<std::shared_ptr<batchBlock>> inFlight_;
   std::shared_ptr<batchBlock> open_;
   std::shared_ptr<batchBlock> current_;
+  std::deque<std::shared_ptr<batchBlock>> retired_;  // tasks yet to run
   std::size_t taken_ = 0;
   // The input: an iterator of items, or a file's read method.
   py::object items_;
