@@ -3,7 +3,9 @@ on bad texts, and against the program on random trees."""
 
 import html
 import json
+import os
 import re
+import subprocess
 import sys
 import threading
 
@@ -310,3 +312,33 @@ def test_a_large_read_lets_other_threads_run():
         sys.setswitchinterval(interval)
     assert t.value == 399999
     assert after > before
+
+
+def test_nothing_is_printed(capfd):
+    tarvok.read(EXAMPLE).explain()
+    for text in ("(1,", "(1,2147483648)", ""):
+        with pytest.raises(tarvok.TreeError):
+            tarvok.read(text)
+    list(tarvok.read_lines(["(1)", "(x)"]))
+    assert capfd.readouterr() == ("", "")
+
+
+@pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""),
+                    reason="the address sanitizer reserves more address space than the limit")
+def test_memory_refused_raises_memory_error():
+    # A tree of twenty million leaves needs about a gigabyte: under a
+    # limit of half that, the module raises MemoryError and goes on.
+    script = """
+import resource, tarvok
+text = "(" + "1," * 20000000 + "1)"
+soft, hard = resource.getrlimit(resource.RLIMIT_AS)
+resource.setrlimit(resource.RLIMIT_AS, (600 << 20, hard))
+try:
+    tarvok.read(text, jobs=1)
+except MemoryError:
+    print("MemoryError")
+print(tarvok.read("((3,5),(2,9))").value)
+"""
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                          check=False)
+    assert (done.returncode, done.stdout, done.stderr) == (0, "MemoryError\n3\n", "")
