@@ -122,9 +122,6 @@ struct textPlacing {
   // lines that end in CR too; a line of read_lines has had its own line
   // end taken off.
   bool crLineEnds = true;
-  // For an empty text: "NAME holds no tree" (a whole text) rather than
-  // nothing (a blank line, which read_lines skips before it gets here).
-  bool wholeText = true;
 };
 
 // The result of reading one text: the tree, or why there is none.

@@ -427,7 +427,7 @@ py::dict analysisOf(evaluatedTree& tree) {
 class traceCollector {
  public:
   static constexpr bool followsWindow = true;
-  traceCollector(int depth)
+  explicit traceCollector(int depth)
       : limit_(depth < 0 ? std::numeric_limits<int>::max() : depth) {}
 
   void enter(const searchStep& step, searchPlayer player, searchWindow w) {

@@ -241,12 +241,11 @@ readResult readOne(std::string_view text, const textPlacing& placing,
   });
   // Messages end in a line end on standard error, not in Python.
   if (result.failure) {
-    for (std::string* text : {&result.failure->message}) {
-      while (!text->empty() && text->back() == '\n') text->pop_back();
-    }
-    for (std::string& note : result.failure->notes) {
-      while (!note.empty() && note.back() == '\n') note.pop_back();
-    }
+    auto trim = [](std::string& text) {
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+    };
+    trim(result.failure->message);
+    for (std::string& note : result.failure->notes) trim(note);
   }
   return result;
 }
