@@ -1,0 +1,737 @@
+// The Python module `tarvok`: read, read_file and read_lines, the Tree they
+// give, and TreeError. Everything the program writes of an evaluated tree
+// is a method of Tree, from the outputs layer's writers; the figures come
+// from the search layer, as Python values rather than text.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "binding.h"
+
+#include <pybind11/eval.h>
+#include "outputs/outputs.h"
+
+namespace py = pybind11;
+
+namespace {
+
+PyObject* treeErrorType = nullptr;
+
+// ---------------------------------------------------------------------------
+// The keywords of a reading.
+
+// One keyword that read, read_file and read_lines take, standing for the
+// long option of the same name: how the signature shows its default, and
+// how it sets treeOptions. An option of the program that changes how a
+// tree is read or searched is one more row.
+struct keyword {
+  const char* name;
+  const char* shownDefault;
+  void (*set)(treeOptions& options, py::handle value);
+};
+
+bool truthOf(py::handle value, const char* name) {
+  if (!PyBool_Check(value.ptr())) {
+    throw py::type_error(std::string(name) + " must be True or False");
+  }
+  return value.ptr() == Py_True;
+}
+
+const keyword readingKeywords[] = {
+    {"strict", "True",
+     [](treeOptions& o, py::handle v) { o.strict = truthOf(v, "strict"); }},
+    {"root", "'max'",
+     [](treeOptions& o, py::handle v) {
+       const std::string s =
+           py::isinstance<py::str>(v) ? v.cast<std::string>() : "";
+       if (s != "max" && s != "min") {
+         throw py::value_error("root must be 'max' or 'min', not " +
+                               py::repr(v).cast<std::string>());
+       }
+       o.root = s == "max" ? player::max : player::min;
+     }},
+    {"jobs", "None",
+     [](treeOptions& o, py::handle v) {
+       if (v.is_none()) {
+         o.jobs = 0;
+         return;
+       }
+       if (PyBool_Check(v.ptr()) || !PyLong_Check(v.ptr())) {
+         throw py::type_error("jobs must be an int or None");
+       }
+       const long long n = v.cast<long long>();
+       if (n < 1) throw py::value_error("jobs must be at least 1");
+       o.jobs = n > 1024 ? 1024u : static_cast<unsigned>(n);
+     }},
+};
+
+// The options `kwargs` give `function`, which also takes the keywords in
+// `own` (their values go to `ownValues`, in order, where given).
+treeOptions optionsOf(const char* function, const py::kwargs& kwargs,
+                      std::initializer_list<const char*> own,
+                      std::vector<py::object>& ownValues) {
+  treeOptions options;
+  ownValues.assign(own.size(), py::object());
+  for (const auto& [key, value] : kwargs) {
+    const std::string k = py::str(key);
+    bool known = false;
+    for (const keyword& row : readingKeywords) {
+      if (k == row.name) {
+        row.set(options, value);
+        known = true;
+      }
+    }
+    std::size_t i = 0;
+    for (const char* name : own) {
+      if (k == name) {
+        ownValues[i] = py::reinterpret_borrow<py::object>(value);
+        known = true;
+      }
+      ++i;
+    }
+    if (!known) {
+      throw py::type_error(std::string(function) +
+                           "() got an unexpected keyword argument '" + k +
+                           "'");
+    }
+  }
+  return options;
+}
+
+// "NAME(FIRST, *, strict=True, ..., OWN)": the signature help() shows.
+std::string signature(const char* name, const char* first,
+                      const std::string& own, const char* returns) {
+  std::string s = std::string(name) + "(" + first + ", *";
+  for (const keyword& row : readingKeywords) {
+    s += ", ";
+    s += row.name;
+    s += '=';
+    s += row.shownDefault;
+  }
+  if (!own.empty()) s += ", " + own;
+  return s + ") -> " + returns + "\n\n";
+}
+
+// ---------------------------------------------------------------------------
+// Errors.
+
+py::object treeErrorOf(const treeFailure& failure) {
+  py::object error = py::reinterpret_borrow<py::object>(treeErrorType)(
+      py::str(PyUnicode_DecodeUTF8(failure.message.data(),
+                                   static_cast<Py_ssize_t>(failure.message.size()),
+                                   "replace")));
+  auto optional = [](const std::optional<std::size_t>& n) -> py::object {
+    return n ? py::object(py::int_(*n)) : py::object(py::none());
+  };
+  error.attr("name") = py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(
+      failure.name.data(), static_cast<Py_ssize_t>(failure.name.size()),
+      "surrogateescape"));
+  error.attr("line") = optional(failure.line);
+  error.attr("column") = optional(failure.column);
+  py::list notes;
+  for (const std::string& note : failure.notes) {
+    notes.append(py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(
+        note.data(), static_cast<Py_ssize_t>(note.size()), "replace")));
+  }
+  error.attr("notes") = notes;
+  return error;
+}
+
+// ---------------------------------------------------------------------------
+// Texts and names.
+
+}  // namespace
+
+std::string_view bytesOf(py::handle text, py::object& keep) {
+  if (PyUnicode_Check(text.ptr())) {
+    Py_ssize_t size = 0;
+    if (const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size)) {
+      keep = py::reinterpret_borrow<py::object>(text);
+      return {data, static_cast<std::size_t>(size)};
+    }
+    PyErr_Clear();
+    keep = py::reinterpret_steal<py::object>(
+        PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape"));
+    if (!keep) throw py::error_already_set();
+    return {PyBytes_AS_STRING(keep.ptr()),
+            static_cast<std::size_t>(PyBytes_GET_SIZE(keep.ptr()))};
+  }
+  if (PyBytes_Check(text.ptr())) {
+    keep = py::reinterpret_borrow<py::object>(text);
+    return {PyBytes_AS_STRING(text.ptr()),
+            static_cast<std::size_t>(PyBytes_GET_SIZE(text.ptr()))};
+  }
+  if (PyObject_CheckBuffer(text.ptr())) {
+    // A copy: a mutable buffer could change while the GIL is released.
+    keep = py::reinterpret_steal<py::object>(PyBytes_FromObject(text.ptr()));
+    if (!keep) throw py::error_already_set();
+    return bytesOf(keep, keep);
+  }
+  throw py::type_error("a tree text must be str or bytes, not " +
+                       std::string(Py_TYPE(text.ptr())->tp_name));
+}
+
+namespace {
+
+std::string nameOf(py::handle name) {
+  py::object keep;
+  return std::string(bytesOf(name, keep));
+}
+
+py::str textOf(const std::string& text) {
+  return py::reinterpret_steal<py::str>(PyUnicode_DecodeUTF8(
+      text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+// The Python object for a reading's result; raises TreeError for a failure.
+py::object treeOf(readResult&& result) {
+  if (result.failure) throw treeRejected{std::move(*result.failure)};
+  return py::cast(std::move(result.tree));
+}
+
+// Reads `text` with the GIL released, on a pool where it is large and
+// more than one job is allowed.
+readResult readReleased(std::string_view text, const textPlacing& placing,
+                        const treeOptions& options) {
+  py::gil_scoped_release released;
+  const unsigned jobs = jobsOf(options);
+  std::optional<workerPool> pool;
+  if (jobs > 1 && text.size() >= defaultSplitBytes) pool.emplace(jobs - 1);
+  return readOne(text, placing, options, pool ? &*pool : nullptr);
+}
+
+py::object readText(py::object text, const py::kwargs& kwargs) {
+  std::vector<py::object> own;
+  const treeOptions options = optionsOf("read", kwargs, {"name"}, own);
+  const std::string name = shownName(own[0] ? nameOf(own[0]) : "<string>");
+  py::object keep;
+  const std::string_view bytes = bytesOf(text, keep);
+  textPlacing placing;
+  placing.name = std::make_shared<const std::string>(name);
+  return treeOf(readReleased(bytes, placing, options));
+}
+
+// A file's bytes, read whole into a block of its own.
+struct fileText {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+};
+
+// Reads the file at `path`; false with errno set when it cannot be.
+bool readWhole(const std::string& path, fileText& into) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct closer {
+    int fd;
+    ~closer() { ::close(fd); }
+  } closeAtEnd{fd};
+  std::size_t capacity = std::size_t{1} << 16;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    capacity = static_cast<std::size_t>(info.st_size) + 1;
+  }
+  into.bytes.reset(new char[capacity]);
+  adviseHugePages(into.bytes.get(), capacity);
+  for (;;) {
+    if (into.size == capacity) {
+      std::unique_ptr<char[]> larger(new char[2 * capacity]);
+      std::memcpy(larger.get(), into.bytes.get(), into.size);
+      into.bytes = std::move(larger);
+      capacity *= 2;
+    }
+    const ssize_t got =
+        ::read(fd, into.bytes.get() + into.size, capacity - into.size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    into.size += static_cast<std::size_t>(got);
+  }
+}
+
+py::object readFile(py::object path, const py::kwargs& kwargs) {
+  std::vector<py::object> own;
+  const treeOptions options = optionsOf("read_file", kwargs, {}, own);
+  py::object os = py::module_::import("os");
+  const std::string bytesPath = py::bytes(os.attr("fsencode")(path));
+  const std::string name = shownName(bytesPath);
+  fileText file;
+  bool read = false;
+  int error = 0;
+  {
+    py::gil_scoped_release released;
+    read = readWhole(bytesPath, file);
+    error = errno;
+  }
+  if (!read) {
+    errno = error;
+    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
+    throw py::error_already_set();
+  }
+  textPlacing placing;
+  placing.name = std::make_shared<const std::string>(name);
+  return treeOf(readReleased({file.bytes.get(), file.size}, placing, options));
+}
+
+py::object readLines(py::object lines, const py::kwargs& kwargs) {
+  std::vector<py::object> own;
+  const treeOptions options = optionsOf("read_lines", kwargs, {"name"}, own);
+  return startLineBatch(std::move(lines), options, own[0]);
+}
+
+// ---------------------------------------------------------------------------
+// The outputs.
+
+// What writeResult writes of `tree` for `request`, with the GIL released
+// and on a stack deep enough for the tree.
+std::string written(evaluatedTree& tree, outputRequest request) {
+  request.root = tree.mover();
+  std::ostringstream out;
+  {
+    py::gil_scoped_release released;
+    tree.onStack([&] { writeResult(request, tree.root(), out); });
+  }
+  if (!out) throw std::bad_alloc();
+  return std::move(out).str();
+}
+
+int depthOf(const py::object& depth) {
+  if (depth.is_none()) return noDepthLimit;
+  if (PyBool_Check(depth.ptr()) || !PyLong_Check(depth.ptr())) {
+    throw py::type_error("depth must be an int or None");
+  }
+  const long long d = depth.cast<long long>();
+  if (d < 0) throw py::value_error("depth must be 0 or more");
+  return d > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                             : static_cast<int>(d);
+}
+
+py::list pathOf(const std::vector<std::size_t>& moves, std::size_t depth) {
+  py::list path(depth);
+  for (std::size_t i = 0; i < depth; ++i) {
+    PyList_SET_ITEM(path.ptr(), static_cast<Py_ssize_t>(i),
+                    PyLong_FromSize_t(moves[i]));
+  }
+  return path;
+}
+
+const evaluatedTree::analysis& figuresOf(evaluatedTree& tree) {
+  py::gil_scoped_release released;
+  return tree.figures();
+}
+
+// A list of `count` items, each made by `item(i)`, without growing it.
+template <class Item>
+py::list listOf(std::size_t count, Item item) {
+  py::list list(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    PyObject* made = item(i);
+    if (made == nullptr) throw py::error_already_set();
+    PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), made);
+  }
+  return list;
+}
+
+py::list bestMoves(evaluatedTree& tree) {
+  node& root = tree.root();
+  std::vector<std::size_t> moves;
+  const std::size_t count = root.getChildCount();
+  if (count != 0) {
+    node* child = root.getChildAt(0);
+    for (std::size_t i = 0; i < count; ++i, ++child) {
+      if (child->getValue() == root.getValue()) {
+        moves.push_back(i + 1);
+      }
+    }
+  }
+  return pathOf(moves, moves.size());
+}
+
+py::list moveValues(evaluatedTree& tree) {
+  node& root = tree.root();
+  const std::size_t count = root.getChildCount();
+  node* first = count != 0 ? root.getChildAt(0) : nullptr;
+  return listOf(count, [first](std::size_t i) {
+    return PyLong_FromLong(first[i].getValue());
+  });
+}
+
+py::dict sizeOf(evaluatedTree& tree) {
+  const treeSize& size = figuresOf(tree).figures.size;
+  py::dict d;
+  d["positions"] = size.positions;
+  d["leaves"] = size.leaves;
+  d["height"] = size.height;
+  return d;
+}
+
+py::dict alphaBetaOf(evaluatedTree& tree) {
+  const evaluatedTree::analysis& a = figuresOf(tree);
+  std::vector<std::size_t> starts;  // where each path's length stands
+  for (std::size_t i = 0; i < a.pruned.size(); i += 1 + a.pruned[i]) {
+    starts.push_back(i);
+  }
+  const std::size_t* kept = a.pruned.data();
+  py::list pruned = listOf(starts.size(), [&](std::size_t p) {
+    const std::size_t* path = kept + starts[p];
+    PyObject* list = PyList_New(static_cast<Py_ssize_t>(path[0]));
+    for (std::size_t k = 0; list != nullptr && k < path[0]; ++k) {
+      PyList_SET_ITEM(list, static_cast<Py_ssize_t>(k),
+                      PyLong_FromSize_t(path[1 + k]));
+    }
+    return list;
+  });
+  py::dict d;
+  d["value"] = a.figures.search.value;
+  d["visited"] = a.figures.search.visited;
+  d["leaves_visited"] = a.figures.search.leavesVisited;
+  d["pruned"] = pruned;
+  return d;
+}
+
+py::dict analysisOf(evaluatedTree& tree) {
+  const evaluatedTree::analysis& a = figuresOf(tree);
+  py::dict d;
+  d["value"] = tree.root().getValue();
+  d["best_moves"] = bestMoves(tree);
+  d["move_values"] = moveValues(tree);
+  py::list line;
+  for (const lineStep& step : a.line) {
+    py::dict s;
+    s["move"] = step.move;
+    s["value"] = step.value;
+    line.append(s);
+  }
+  d["line"] = line;
+  d["positions"] = a.figures.size.positions;
+  d["leaves"] = a.figures.size.leaves;
+  d["height"] = a.figures.size.height;
+  d["alpha_beta"] = alphaBetaOf(tree);
+  return d;
+}
+
+// The events of --trace --json as dicts, as writeJsonTrace writes them.
+class traceCollector {
+ public:
+  static constexpr bool followsWindow = true;
+  explicit traceCollector(int depth)
+      : limit_(depth < 0 ? std::numeric_limits<int>::max() : depth) {}
+
+  void enter(const searchStep& step, searchPlayer player, searchWindow w) {
+    at(step);
+    if (step.depth > limit_) return;
+    py::dict e;
+    e[event_] = enter_;
+    e[path_] = pathHere(step);
+    e[player_] = player == searchPlayer::max   ? max_
+                 : player == searchPlayer::min ? min_
+                                               : leaf_;
+    window(e, w);
+    events.append(e);
+  }
+  void cut(const searchStep& step, const searchCut& cut) {
+    at(step);
+    if (step.depth > limit_) return;
+    py::dict e;
+    e[event_] = cut_;
+    e[path_] = pathHere(step);
+    e[value_] = cut.value;
+    window(e, cut.window);
+    py::list skipped;
+    const auto depth = static_cast<std::size_t>(step.depth);
+    for (std::size_t move = cut.firstSkipped; move <= step.children; ++move) {
+      moves_[depth] = move;
+      skipped.append(pathOf(moves_, depth + 1));
+    }
+    e[skipped_] = skipped;
+    events.append(e);
+  }
+  void skip(const searchStep&) {}
+  void leave(const searchStep& step, const searchOutcome& outcome) {
+    at(step);
+    if (step.depth > limit_) return;
+    py::dict e;
+    e[event_] = leave_;
+    e[path_] = pathHere(step);
+    e[value_] = outcome.value;
+    e[bound_] = outcome.bound == searchBound::exact   ? exact_
+                : outcome.bound == searchBound::lower ? lower_
+                                                      : upper_;
+    window(e, outcome.window);
+    events.append(e);
+  }
+
+  py::list events;
+
+ private:
+  void at(const searchStep& step) {
+    const auto depth = static_cast<std::size_t>(step.depth);
+    if (moves_.size() < depth + 2) moves_.resize(2 * depth + 2);
+    if (depth > 0) moves_[depth - 1] = step.move;
+  }
+  py::list pathHere(const searchStep& step) {
+    return pathOf(moves_, static_cast<std::size_t>(step.depth));
+  }
+  void window(py::dict& e, searchWindow w) {
+    e[alpha_] = w.alpha;
+    e[beta_] = w.beta;
+  }
+
+  const int limit_;
+  std::vector<std::size_t> moves_;
+  py::str event_{"event"}, path_{"path"}, player_{"player"}, value_{"value"},
+      bound_{"bound"}, alpha_{"alpha"}, beta_{"beta"}, skipped_{"skipped"},
+      enter_{"enter"}, cut_{"cut"}, leave_{"leave"}, max_{"max"}, min_{"min"},
+      leaf_{"leaf"}, exact_{"exact"}, lower_{"lower"}, upper_{"upper"};
+};
+
+// "&", the quote, "<" and ">" as entities, for an attribute's value.
+std::string attributeText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string reprOf(evaluatedTree& tree) {
+  const treeSize& size = figuresOf(tree).figures.size;
+  return "<tarvok.Tree value " + std::to_string(tree.root().getValue()) +
+         ", " + std::to_string(size.positions) +
+         (size.positions == 1 ? " position>" : " positions>");
+}
+
+const char* const moduleDoc = R"doc(Game trees evaluated by the minimax rule, as the tarvok program does.
+
+Read a tree in tarvok's notation, with read(), read_file() or, for one tree
+a line, read_lines(); the Tree it gives has the value, the best moves, the
+line of play and the alpha-beta figures, and writes every output of the
+program: the report, the JSON trace, the drawing, the Graphviz graph and
+the page that steps through the search, which a notebook shows inline.
+
+    >>> import tarvok
+    >>> t = tarvok.read("((3,12,8),(2,4,6),(14,5,2))")
+    >>> t.value, t.best_moves, t.alpha_beta["pruned"]
+    (3, [1], [[2, 2], [2, 3]])
+
+A text that is not a plainly written tree raises TreeError, whose message
+is the program's, with its excerpt and caret.)doc";
+
+}  // namespace
+
+PYBIND11_MODULE(tarvok, m) {
+  m.doc() = moduleDoc;
+  m.attr("__version__") = TARVOK_VERSION;
+
+  treeErrorType = PyErr_NewExceptionWithDoc(
+      "tarvok.TreeError",
+      "A tree text that cannot be read: not plainly written (read\n"
+      "strictly), a leaf out of range, groups nested too deep, or no tree.\n\n"
+      "str(error) is the program's message: 'NAME:LINE:COLUMN: error: ...',\n"
+      "the excerpt and the caret, then the notes. Attributes: name (the\n"
+      "text's name), line and column (from 1; None where not known), notes\n"
+      "(each note's diagnostic, such as what the lenient reading gives).",
+      PyExc_ValueError, nullptr);
+  m.attr("TreeError") = py::handle(treeErrorType);
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const treeRejected& r) {
+      py::object error = treeErrorOf(r.failure);
+      PyErr_SetObject(treeErrorType, error.ptr());
+    }
+  });
+
+  py::class_<evaluatedTree, treeHolder>(m, "Tree", R"doc(An evaluated game tree.
+
+Made by read(), read_file() and read_lines(), never directly. The
+properties are the figures of --json; the methods write what the
+program's outputs write.)doc")
+      .def_property_readonly(
+          "value", [](evaluatedTree& t) { return t.root().getValue(); },
+          "The root's minimax value.")
+      .def_property_readonly("best_moves", &bestMoves,
+                             "The moves, from 1, whose value is the root's.")
+      .def_property_readonly("move_values", &moveValues,
+                             "The value of each move at the root, in order.")
+      .def_property_readonly(
+          "line_of_play",
+          [](evaluatedTree& t) {
+            py::list line;
+            for (const lineStep& step : figuresOf(t).line) {
+              line.append(py::make_tuple(step.move, step.value));
+            }
+            return line;
+          },
+          "The line of play, as (move, value) pairs from the root down.")
+      .def_property_readonly(
+          "size", &sizeOf,
+          "{'positions': ..., 'leaves': ..., 'height': ...}: the positions,\n"
+          "those without children, and the levels below the root.")
+      .def_property_readonly(
+          "alpha_beta", &alphaBetaOf,
+          "{'value', 'visited', 'leaves_visited', 'pruned'}: what an alpha-beta\n"
+          "search visits, and the paths of the positions it prunes.")
+      .def_property_readonly(
+          "root",
+          [](evaluatedTree& t) {
+            return t.mover() == player::max ? "max" : "min";
+          },
+          "Who moves at the root: 'max' or 'min'.")
+      .def_property_readonly(
+          "name", [](evaluatedTree& t) { return textOf(t.name()); },
+          "The name of the text, as its messages would give it.")
+      .def_property_readonly(
+          "line_number", [](evaluatedTree& t) { return t.lineNumber(); },
+          "The number of the line the tree stands on (read_lines), else 1.")
+      .def("analysis", &analysisOf,
+           "The analysis of --json as a dict, the same keys in the same order.")
+      .def(
+          "explain",
+          [](evaluatedTree& t, bool names) {
+            outputRequest r;
+            r.form = outputFormat::explain;
+            r.labels.names = names;
+            return textOf(written(t, r));
+          },
+          py::kw_only(), py::arg("names") = false,
+          "The report of --explain, with --names where names is True.")
+      .def(
+          "trace",
+          [](evaluatedTree& t, py::object depth) {
+            traceCollector collector(depthOf(depth));
+            searchTree(t.root(), collector, t.mover());
+            return collector.events;
+          },
+          py::arg("depth") = py::none(),
+          "The events of --trace --json, one dict each, to depth levels below\n"
+          "the root (None: all).")
+      .def(
+          "tree",
+          [](evaluatedTree& t, py::object depth, bool search, bool names,
+             bool ascii) {
+            outputRequest r;
+            r.form = outputFormat::tree;
+            r.depth = depthOf(depth);
+            r.labels = {search, names};
+            r.ascii = ascii;
+            return textOf(written(t, r));
+          },
+          py::arg("depth") = py::none(), py::kw_only(),
+          py::arg("search") = false, py::arg("names") = false,
+          py::arg("ascii") = false,
+          "The drawing of --tree[=depth], with --search, --names and --ascii\n"
+          "where those are True.")
+      .def(
+          "dot",
+          [](evaluatedTree& t, py::object depth, bool search, bool names) {
+            outputRequest r;
+            r.form = outputFormat::dot;
+            r.depth = depthOf(depth);
+            r.labels = {search, names};
+            return textOf(written(t, r));
+          },
+          py::arg("depth") = py::none(), py::kw_only(),
+          py::arg("search") = false, py::arg("names") = false,
+          "The Graphviz graph of --dot[=depth], with --search and --names\n"
+          "where those are True.")
+      .def(
+          "html",
+          [](evaluatedTree& t, py::object depth, bool names) {
+            outputRequest r;
+            r.form = outputFormat::html;
+            r.depth = depthOf(depth);
+            r.labels.names = names;
+            return textOf(written(t, r));
+          },
+          py::arg("depth") = py::none(), py::kw_only(),
+          py::arg("names") = false,
+          "The page of --html[=depth]: one self-contained HTML document that\n"
+          "steps through the search. depth None folds it as --html does.")
+      .def(
+          "_repr_html_",
+          [](evaluatedTree& t) {
+            outputRequest r;
+            r.form = outputFormat::html;
+            return "<iframe class=\"tarvok-page\" title=\"tarvok: the "
+                   "alpha-beta search, step by step\" sandbox=\"allow-scripts\" "
+                   "style=\"width: 100%; height: 36em; border: 1px solid "
+                   "#ccc;\" srcdoc=\"" +
+                   attributeText(written(t, r)) + "\"></iframe>";
+          },
+          "The page of html(), in an iframe of its own, for Jupyter.")
+      .def("__repr__", &reprOf);
+
+  py::options options;
+  options.disable_function_signatures();
+  m.def("read", &readText, py::arg("text"),
+        (signature("read", "text", "name='<string>'", "Tree") +
+         R"doc(Reads and evaluates the tree `text` holds (str or bytes).
+
+strict=True reads as the program reads a FILE: a text that is not plainly
+written raises TreeError at its line and column. strict=False reads as
+'tarvok -f' does, never rejecting a text for its bytes. root='min' lets the
+minimizing player move at the root (--root=min). jobs is --jobs: how many
+threads a large tree (256 KiB or more) is read and evaluated on, every core
+by default. name is what messages call the text. A leaf out of range or
+groups nested deeper than 10000 raise TreeError; memory refused raises
+MemoryError. The GIL is released while the tree is read.)doc")
+            .c_str());
+  m.def("read_file", &readFile, py::arg("path"),
+        (signature("read_file", "path", "", "Tree") +
+         R"doc(Reads and evaluates the tree in the file at `path`, as read() does;
+messages name the file as given. A file that cannot be read raises OSError.)doc")
+            .c_str());
+  // read_lines checks its arguments at once and is then a generator over
+  // the batch's blocks, each a list: Python's own loop over a list costs
+  // far less a tree than a call into the module would.
+  m.def("_start_lines", &readLines, py::arg("lines"));
+  py::exec(R"py(
+def read_lines(lines, **options):
+    return _each(_start_lines(lines, **options))
+
+def _each(batch):
+    while True:
+        block = batch._next_block()
+        if not block:
+            return
+        yield from block
+)py",
+           m.attr("__dict__"));
+  m.attr("read_lines").attr("__doc__") = py::str(
+        (signature("read_lines", "lines", "name=None", "Iterator[Tree | TreeError]") +
+         R"doc(Evaluates one tree a line, as 'tarvok --lines' does, on `jobs` threads.
+
+`lines` is an iterable of str or bytes (each item ends a line; a "\n" inside
+one ends one too), a file opened for reading (read in large blocks), or one
+str or bytes text. Each line that holds more than white space is a tree,
+its "\n" or "\r\n" left out; lines are numbered from 1, blank ones included.
+Yields, in input order, a Tree or the TreeError of each tree, so that one
+bad line stops nothing. name names the input in messages: by default the
+file's name, or '<string>'. The same results for every jobs.)doc"));
+
+  defineLineBatch(m, [](readResult&& result) -> py::object {
+    if (result.failure) return treeErrorOf(*result.failure);
+    return py::cast(std::move(result.tree));
+  });
+}
