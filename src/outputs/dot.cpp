@@ -195,21 +195,21 @@ class grapher {
 }  // namespace
 
 void writeDot(node& root, std::ostream& out, int depth, pictureLabels labels,
-              player rootPlayer) {
+              searchRules rules) {
   blockWriter writer(out);
   writer << "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n";
   if (!labels.search && !labels.names) {
-    grapher<false> graph(writer, depth, rootPlayer, nullptr, nullptr);
-    searchTree(root, graph, rootPlayer);
+    grapher<false> graph(writer, depth, rules.root, nullptr, nullptr);
+    searchTree(root, graph, rules);
   } else {
     searchLabels known;
-    if (labels.search) known = searchLabelsOf(root, depth, rootPlayer);
+    if (labels.search) known = searchLabelsOf(root, depth, rules);
     std::optional<breadthFirstNumbers> names;
     if (labels.names) names.emplace(root);
-    grapher<true> graph(writer, depth, rootPlayer,
+    grapher<true> graph(writer, depth, rules.root,
                         labels.search ? &known : nullptr,
                         names ? &*names : nullptr);
-    searchTree(root, graph, rootPlayer);
+    searchTree(root, graph, rules);
   }
   writer << "}\n";
 }

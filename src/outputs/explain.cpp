@@ -65,19 +65,19 @@ const char* plural(std::uint64_t count, const char* one, const char* many) {
 
 }  // namespace
 
-void writeExplain(node& root, std::ostream& stream, player rootPlayer,
+void writeExplain(node& root, std::ostream& stream, searchRules rules,
                   bool names) {
   std::optional<breadthFirstNumbers> numbers;
   if (names) numbers.emplace(root);
   prunedPathSample sample{{}, numbers ? &*numbers : nullptr, {}};
-  const treeAnalysis figures = analyzeTree(root, sample, rootPlayer);
+  const treeAnalysis figures = analyzeTree(root, sample, rules);
   const treeSize& size = figures.size;
   const searchFigures& search = figures.search;
   const int value = root.getValue();
   const std::size_t moves = root.getChildCount();
   blockWriter out(stream);
   out << "value:        " << value << '\n';
-  out << (rootPlayer == player::max ? "to move:      max, the maximizing player\n"
+  out << (rules.root == player::max ? "to move:      max, the maximizing player\n"
                                     : "to move:      min, the minimizing player\n");
 
   // One pass over the moves: how many are best, and the first few of them.

@@ -66,10 +66,10 @@ struct prunedPathKeeper {
 
 }  // namespace
 
-void writeJson(node& root, std::ostream& stream, player rootPlayer,
+void writeJson(node& root, std::ostream& stream, searchRules rules,
                std::string_view recordKeys) {
   prunedPathKeeper keeper;
-  const treeAnalysis figures = analyzeTree(root, keeper, rootPlayer);
+  const treeAnalysis figures = analyzeTree(root, keeper, rules);
   const treeSize& size = figures.size;
   const searchFigures& search = figures.search;
   const int value = root.getValue();
@@ -103,7 +103,7 @@ void writeJson(node& root, std::ostream& stream, player rootPlayer,
       << ", \"leaves_visited\": " << search.leavesVisited << ", \"pruned\": [";
   prunedPathWriter paths{out, {}};
   if (keeper.overflowed) {
-    searchTree(root, paths, rootPlayer);
+    searchTree(root, paths, rules);
   } else {
     std::vector<std::size_t> path;
     for (std::size_t i = 0; i < keeper.kept.size(); i += 1 + path.size()) {

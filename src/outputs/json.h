@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "search/search.h"
 #include "tree/tree.h"
 
 // writeJson()
@@ -23,13 +24,13 @@
 //                   "pruned": [[2, 2], [2, 3]]}}
 //
 // on one line, each ", " and ": " as shown. See search/figures.h for what
-// each figure means; the search is made with `rootPlayer` moving at the
+// each figure means; the search is made with `rules.root` moving at the
 // root, which minmax must have been given too. `recordKeys`, JSON members
 // each followed by ", ", come first, just after the "{" (see
 // outputRequest in request.h). Streamed: memory beyond the tree is one
 // path and the line of play. REQUIRES: minmax has evaluated `root`.
 void writeJson(node& root, std::ostream& out,
-               player rootPlayer = player::max,
+               searchRules rules = {},
                std::string_view recordKeys = {});
 
 // writeErrorJson()

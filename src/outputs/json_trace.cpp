@@ -106,8 +106,8 @@ class jsonTracer {
 }  // namespace
 
 void writeJsonTrace(node& root, std::ostream& out, int depth,
-                    player rootPlayer, std::string_view recordKeys) {
+                    searchRules rules, std::string_view recordKeys) {
   blockWriter writer(out);
   jsonTracer tracer(writer, depth, recordKeys);
-  searchTree(root, tracer, rootPlayer);
+  searchTree(root, tracer, rules);
 }

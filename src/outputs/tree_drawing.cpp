@@ -193,19 +193,19 @@ class drawer {
 }  // namespace
 
 void drawTree(node& root, std::ostream& out, int depth, bool ascii,
-              pictureLabels labels, player rootPlayer) {
+              pictureLabels labels, searchRules rules) {
   blockWriter writer(out);
   if (!labels.search && !labels.names) {
-    drawer<false> lines(writer, depth, ascii, rootPlayer, nullptr, nullptr);
-    searchTree(root, lines, rootPlayer);
+    drawer<false> lines(writer, depth, ascii, rules.root, nullptr, nullptr);
+    searchTree(root, lines, rules);
     return;
   }
   searchLabels known;
-  if (labels.search) known = searchLabelsOf(root, depth, rootPlayer);
+  if (labels.search) known = searchLabelsOf(root, depth, rules);
   std::optional<breadthFirstNumbers> names;
   if (labels.names) names.emplace(root);
-  drawer<true> lines(writer, depth, ascii, rootPlayer,
+  drawer<true> lines(writer, depth, ascii, rules.root,
                      labels.search ? &known : nullptr,
                      names ? &*names : nullptr);
-  searchTree(root, lines, rootPlayer);
+  searchTree(root, lines, rules);
 }

@@ -32,7 +32,8 @@ enum class takes {
   nothing,
   depth,   // an optional DEPTH: decimal digits
   player,  // a PLAYER, required: "max" or "min"
-  jobs     // an N, required: a count of threads, 1 or more
+  jobs,    // an N, required: a count of threads, 1 or more
+  rule     // a RULE, required: "equal" or "strict"
 };
 
 // The long options, in the order --help lists them. Each either sets an
@@ -75,13 +76,16 @@ constexpr longOption longOptions[] = {
      "--lines", "read every line of each input as a tree of its own"},
     {"jobs", outputFormat::value, takes::jobs, nullptr, "--jobs=N",
      "evaluate on at most N threads (a batch, or one tree)"},
+    {"cut", outputFormat::value, takes::rule, nullptr, "--cut=RULE",
+     "when to prune: equal (on reaching a bound) or strict"},
 };
 
 std::string_view optionName(outputFormat output) {
   if (output == outputFormat::jsonTrace) output = outputFormat::trace;
   for (const longOption& option : longOptions) {
     if (option.flag == nullptr && option.value != takes::player &&
-        option.value != takes::jobs && option.output == output) {
+        option.value != takes::jobs && option.value != takes::rule &&
+        option.output == output) {
       return option.name;
     }
   }
@@ -167,6 +171,20 @@ std::optional<std::string> applyOption(const longOption& option,
     }
     return std::nullopt;
   }
+  if (option.value == takes::rule) {
+    if (value == "equal") {
+      line.cut = cutRule::equal;
+    } else if (value == "strict") {
+      line.cut = cutRule::strict;
+    } else if (!hasValue) {
+      return "option '--" + name + "' needs a value: --" + name +
+             "=equal or --" + name + "=strict";
+    } else {
+      return "--" + name + "=RULE takes 'equal' or 'strict', not " +
+             quoted(value);
+    }
+    return std::nullopt;
+  }
   if (option.value == takes::jobs) {
     if (!hasValue) {
       return "option '--" + name + "' needs a value: --" + name +
@@ -208,6 +226,7 @@ outputRequest outputRequestOf(const commandLine& line) {
   request.ascii = line.ascii;
   request.labels = {line.search, line.names};
   request.root = line.root;
+  request.cut = line.cut;
   return request;
 }
 

@@ -45,6 +45,7 @@ struct commandLine {
   bool strict = false;       // --strict
   bool lenient = false;      // --lenient
   player root = player::max;  // --root=PLAYER
+  cutRule cut = cutRule::equal;  // --cut=RULE
   // For namedFile: the option that takes a number given without one just
   // before FILE, when FILE is digits only ("--tree" of "--tree 1"); empty
   // otherwise. A FILE that cannot be opened is then likely "--tree=1".
@@ -62,7 +63,7 @@ bool isBatch(const commandLine& line);
 // outputRequestOf()
 //
 // What `line` asks to be written of each tree: its output, depth, --ascii,
-// --search, --names and --root.
+// --search, --names, --root and --cut.
 outputRequest outputRequestOf(const commandLine& line);
 
 // readsStrictly()
@@ -88,7 +89,7 @@ bool readsStrictly(const commandLine& line);
 //   - anything else, the empty argument included: a usage error naming it.
 // The long options (--json, --explain, --tree[=DEPTH], --dot[=DEPTH],
 // --trace[=DEPTH], --html[=DEPTH], --ascii, --search, --names, --strict,
-// --lenient, --root=PLAYER, --lines, --jobs=N) may stand before or after the mode argument,
+// --lenient, --root=PLAYER, --lines, --jobs=N, --cut=RULE) may stand before or after the mode argument,
 // and one given twice takes its last value. Two different output options
 // (but --trace with --json, which is the JSON trace), --strict with
 // --lenient, an option given a value it does not take or a bad one are

@@ -128,6 +128,24 @@ TEST(commandLineTwice, TheLastPlayerAndReadingHold) {
   EXPECT_EQ("-f", parsed({"--json", "--", "-f"}).path);
 }
 
+TEST(commandLineCut, TheLastRuleHoldsAndReachesTheRequest) {
+  auto parsed = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "tarvok");
+    const commandLine line = parseCommandLine(args);
+    EXPECT_EQ(commandLine::action::evaluate, line.what) << line.message;
+    return line;
+  };
+  EXPECT_EQ(cutRule::equal, parsed({"-"}).cut);
+  EXPECT_EQ(cutRule::strict, parsed({"--cut=strict", "-"}).cut);
+  EXPECT_EQ(cutRule::equal, parsed({"--cut=strict", "-", "--cut=equal"}).cut);
+  // After -f only the long options count, --cut among them.
+  EXPECT_EQ(cutRule::strict, parsed({"-f", "x", "--cut=strict"}).cut);
+  EXPECT_EQ(cutRule::strict,
+            outputRequestOf(parsed({"--explain", "--cut=strict", "-"})).cut);
+  EXPECT_EQ(player::min,
+            outputRequestOf(parsed({"--cut=strict", "--root=min", "-"})).root);
+}
+
 TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
   struct Case {
     int line;
@@ -156,6 +174,13 @@ TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
        "--jobs=N takes a number of threads, 1 or more, not '0'"},
       {__LINE__, {"--jobs", "-"},
        "option '--jobs' needs a value: --jobs=N, N threads at most"},
+      {__LINE__, {"--cut=equal", "--cut=Strict", "-"},
+       "--cut=RULE takes 'equal' or 'strict', not 'Strict'"},
+      {__LINE__, {"--cut=", "-"}, "--cut=RULE takes 'equal' or 'strict', not ''"},
+      {__LINE__, {"--cut", "-"},
+       "option '--cut' needs a value: --cut=equal or --cut=strict"},
+      {__LINE__, {"--json", "--cut=strict", "--tree"},
+       "--json and --tree exclude each other: give one of them"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);
@@ -189,7 +214,7 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
     EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
     ++options;
   }
-  EXPECT_EQ(15, options);
+  EXPECT_EQ(16, options);
 }
 
 }  // namespace

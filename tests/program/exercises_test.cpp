@@ -1,0 +1,107 @@
+// Exercises through the real program: the tie rule of --cut in every view
+// of the search.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+
+namespace {
+
+class exercises : public programTest {};
+
+// 2.1's 2 ties alpha 2 (from move 1): the equal rule cuts there, the strict
+// rule reads on through 2.2's 2 and cuts at 2.3's 1, which passes alpha.
+constexpr const char* tied = "((2,5),(2,2,1,7))\n";
+
+TEST_F(exercises, CutRuleShowsInTheTraceThePicturesAndTheAnalysis) {
+  struct Case {
+    int line;
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {__LINE__, {"--trace=1", "-"},
+       "enter root: max [-inf, +inf]\n"
+       "  enter 1: min [-inf, +inf]\n"
+       "  leave 1: 2 [-inf, 2]\n"
+       "  enter 2: min [2, +inf]\n"
+       "  cut 2: 2 ≤ alpha 2, skips 2.2, 2.3, 2.4\n"
+       "  leave 2: ≤ 2 [2, +inf]\n"
+       "leave root: 2 [2, +inf]\n"},
+      {__LINE__, {"--cut=strict", "--trace=1", "-"},
+       "enter root: max [-inf, +inf]\n"
+       "  enter 1: min [-inf, +inf]\n"
+       "  leave 1: 2 [-inf, 2]\n"
+       "  enter 2: min [2, +inf]\n"
+       "  cut 2: 1 < alpha 2, skips 2.4\n"
+       "  leave 2: ≤ 1 [2, 2]\n"
+       "leave root: 2 [2, +inf]\n"},
+      {__LINE__, {"--cut=strict", "--trace=1", "--ascii", "-"},
+       "enter root: max [-inf, +inf]\n"
+       "  enter 1: min [-inf, +inf]\n"
+       "  leave 1: 2 [-inf, 2]\n"
+       "  enter 2: min [2, +inf]\n"
+       "  cut 2: 1 < alpha 2, skips 2.4\n"
+       "  leave 2: <= 1 [2, 2]\n"
+       "leave root: 2 [2, +inf]\n"},
+      {__LINE__, {"-", "--cut=strict", "--tree", "--search"},
+       "max 2 [2, +inf] *\n"
+       "├── min 2 [-inf, 2] *\n"
+       "│   ├── leaf 2 *\n"
+       "│   └── leaf 5\n"
+       "└── min ≤ 1 [2, 2]\n"
+       "    ├── leaf 2\n"
+       "    ├── leaf 2\n"
+       "    ├── leaf 1\n"
+       "    └── pruned, 1 position\n"},
+      {__LINE__, {"--cut=equal", "--json", "-"},
+       "{\"value\": 2, \"best_moves\": [1], \"move_values\": [2, 1], "
+       "\"line\": [{\"move\": 1, \"value\": 2}, {\"move\": 1, \"value\": 2}], "
+       "\"positions\": 9, \"leaves\": 6, \"height\": 2, \"alpha_beta\": "
+       "{\"value\": 2, \"visited\": 6, \"leaves_visited\": 3, \"pruned\": "
+       "[[2, 2], [2, 3], [2, 4]]}}\n"},
+      {__LINE__, {"--cut=strict", "--json", "-"},
+       "{\"value\": 2, \"best_moves\": [1], \"move_values\": [2, 1], "
+       "\"line\": [{\"move\": 1, \"value\": 2}, {\"move\": 1, \"value\": 2}], "
+       "\"positions\": 9, \"leaves\": 6, \"height\": 2, \"alpha_beta\": "
+       "{\"value\": 2, \"visited\": 8, \"leaves_visited\": 5, \"pruned\": "
+       "[[2, 4]]}}\n"},
+      // The value alone is the same under both rules.
+      {__LINE__, {"--cut=strict", "-"}, "2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    const binaryRun done = runBinary(directory, c.args, tied);
+    EXPECT_EQ(0, done.status);
+    EXPECT_EQ(c.out, done.out);
+    EXPECT_EQ("", done.err);
+  }
+}
+
+TEST_F(exercises, CutRuleGreysWhatItPrunesInTheGraph) {
+  const binaryRun equal = runBinary(directory, {"--dot", "-"}, tied);
+  const binaryRun strict =
+      runBinary(directory, {"--dot", "--cut=strict", "-"}, tied);
+  auto count = [](const std::string& text, const std::string& word) {
+    int n = 0;
+    for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos;
+         ++at) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(3, count(equal.out, "style=dashed"));
+  EXPECT_EQ(1, count(strict.out, "style=dashed"));
+}
+
+TEST_F(exercises, CutRuleWithAPromptKeepsItsBytes) {
+  const binaryRun done =
+      runBinary(directory, {"--cut=strict"}, "((2,5),(2,2,1,7)) rest\n");
+  EXPECT_EQ(0, done.status);
+  EXPECT_EQ("Please input a tree: 2\n", done.out);
+  EXPECT_EQ("", done.err);
+}
+
+}  // namespace
