@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "outputs/outputs.h"
+#include "run/generate.h"
 #include "tree/tree.h"
 
 // The data file that `-f` reads, in the current working directory.
@@ -46,6 +47,12 @@ struct commandLine {
   bool lenient = false;      // --lenient
   player root = player::max;  // --root=PLAYER
   cutRule cut = cutRule::equal;  // --cut=RULE
+  bool generate = false;  // --generate=N: write random trees, read nothing
+  // What --generate draws: its count, --seed, --depth, --fanout, --values,
+  // --distinct and --min-pruned; its rules are --root's and --cut's.
+  generateRequest generation;
+  bool distinct = false;           // --distinct
+  bool generationOptions = false;  // any of those but --generate itself
   // For namedFile: the option that takes a number given without one just
   // before FILE, when FILE is digits only ("--tree" of "--tree 1"); empty
   // otherwise. A FILE that cannot be opened is then likely "--tree=1".
@@ -89,14 +96,18 @@ bool readsStrictly(const commandLine& line);
 //   - anything else, the empty argument included: a usage error naming it.
 // The long options (--json, --explain, --tree[=DEPTH], --dot[=DEPTH],
 // --trace[=DEPTH], --html[=DEPTH], --ascii, --search, --names, --strict,
-// --lenient, --root=PLAYER, --lines, --jobs=N, --cut=RULE) may stand before or after the mode argument,
+// --lenient, --root=PLAYER, --lines, --jobs=N, --cut=RULE, and --generate=N
+// with --seed=S, --depth=D, --fanout=F, --values=LO..HI, --distinct and
+// --min-pruned=K) may stand before or after the mode argument,
 // and one given twice takes its last value. Two different output options
 // (but --trace with --json, which is the JSON trace), --strict with
 // --lenient, an option given a value it does not take or a bad one are
 // usage errors, and so is a modifier without an output it goes with:
 // --ascii with --tree or the text --trace, --search with --tree or --dot,
 // --names with --explain, --tree, --dot, --html or the text --trace;
-// --html in a batch, too.
+// --html in a batch, too. --generate takes no input, -f included, no
+// output option and no --lines; its modifiers need it, and a shape that
+// shapeProblem (generate.h) rejects is a usage error too.
 commandLine parseCommandLine(const std::vector<std::string>& args);
 
 // helpText()

@@ -196,6 +196,8 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       break;
   }
 
+  if (line.generate) return generateTrees(line.generation, out, err);
+
   // One pool for the whole run. --jobs=N counts the threads that evaluate
   // trees: this one, which also reads and writes, and N - 1 workers;
   // --jobs=1 starts none.

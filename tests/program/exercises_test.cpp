@@ -1,7 +1,8 @@
 // Exercises through the real program: the tie rule of --cut in every view
-// of the search.
+// of the search; random trees from --generate, and their keys.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,54 @@ TEST_F(exercises, CutRuleWithAPromptKeepsItsBytes) {
   EXPECT_EQ(0, done.status);
   EXPECT_EQ("Please input a tree: 2\n", done.out);
   EXPECT_EQ("", done.err);
+}
+
+TEST_F(exercises, GenerateWritesTheSeedsTreesAndReadsNothing) {
+  // Standard input stays closed: the trees come from the seed alone.
+  const binaryRun done = runProgram(directory, {{"--generate=3"}, std::nullopt, {}});
+  EXPECT_EQ(0, done.status);
+  EXPECT_EQ("(((14,12),(0,3),(4,15)),((13,10),(6,5,20)),((6,18),(0,7)))\n"
+            "(((14,10,3),(11,15,11),(18,20,10)),((7,17,19),(12,8)),((0,2),"
+            "(6,17),(15,20,19)))\n"
+            "(((17,11,3),(3,20)),((2,0,1),(17,10,2),(16,2)))\n",
+            done.out);
+  EXPECT_EQ("", done.err);
+  const binaryRun full = runProgram(
+      directory, {{"--generate=3"}, std::nullopt, {}, output::full});
+  EXPECT_EQ(1, full.status);
+  EXPECT_EQ("tarvok: cannot write to standard output\n", full.err);
+  const binaryRun usage =
+      runBinary(directory, {"--generate=3", "--values=5..1"}, "");
+  EXPECT_EQ(2, usage.status);
+  EXPECT_EQ("", usage.out);
+  EXPECT_EQ("tarvok: --values=LO..HI takes LO <= HI, both from -2147483647 "
+            "to 2147483647\nTry 'tarvok --help' for more information.\n",
+            usage.err);
+  const binaryRun tooHard = runBinary(
+      directory, {"--generate=1", "--depth=1", "--min-pruned=1"}, "");
+  EXPECT_EQ(1, tooHard.status);
+  EXPECT_EQ("", tooHard.out);
+  EXPECT_NE(std::string::npos, tooHard.err.find("--min-pruned=1: 10000"));
+}
+
+TEST_F(exercises, GeneratedTreesAreTheKeysInput) {
+  const binaryRun trees = runBinary(
+      directory, {"--generate=10", "--seed=7", "--min-pruned=3"}, "");
+  ASSERT_EQ(0, trees.status);
+  const binaryRun keys =
+      runBinary(directory, {"--lines", "--explain", "--names", "-"}, trees.out);
+  EXPECT_EQ(0, keys.status);
+  EXPECT_EQ("", keys.err);
+  int records = 0, prunedLines = 0;
+  for (std::size_t at = 0; (at = keys.out.find("==> -:", at)) != std::string::npos; ++at) {
+    ++records;
+  }
+  for (std::size_t at = 0; (at = keys.out.find("\npruned:       ", at)) != std::string::npos; ++at) {
+    ++prunedLines;
+    EXPECT_NE(0, keys.out.compare(at, 20, "\npruned:       none"));
+  }
+  EXPECT_EQ(10, records);
+  EXPECT_EQ(10, prunedLines);
 }
 
 }  // namespace
