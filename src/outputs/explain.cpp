@@ -9,6 +9,7 @@
 
 #include "outputs/block_writer.h"
 #include "outputs/names.h"
+#include "outputs/pruned_leaves.h"
 #include "search/search.h"
 
 namespace {
@@ -35,12 +36,19 @@ struct prunedPathSample {
   pathTracker tracker;
   breadthFirstNumbers* names;  // null without names
   std::vector<std::string> first;
+  std::vector<int> firstLeaves;  // the first wholeList pruned leaves
   void enter(const searchStep& step) {
     if (first.size() == wholeList) return;
     tracker.at(step);
     if (names) names->take(step.depth);
   }
   void skip(const searchStep& step) {
+    if (firstLeaves.size() < wholeList) {
+      forEachLeaf(*step.position, [this](int value) {
+        firstLeaves.push_back(value);
+        return firstLeaves.size() < wholeList;
+      });
+    }
     if (first.size() == wholeList) return;
     tracker.at(step);
     std::string text;
@@ -69,7 +77,7 @@ void writeExplain(node& root, std::ostream& stream, searchRules rules,
                   bool names) {
   std::optional<breadthFirstNumbers> numbers;
   if (names) numbers.emplace(root);
-  prunedPathSample sample{{}, numbers ? &*numbers : nullptr, {}};
+  prunedPathSample sample{{}, numbers ? &*numbers : nullptr, {}, {}};
   const treeAnalysis figures = analyzeTree(root, sample, rules);
   const treeSize& size = figures.size;
   const searchFigures& search = figures.search;
@@ -128,6 +136,20 @@ void writeExplain(node& root, std::ostream& stream, searchRules rules,
       << plural(size.positions, " position and ", " positions and ")
       << search.leavesVisited
       << " of " << size.leaves << " without children\n";
+
+  // The key's line, with names, before the pruned paths: the report of a
+  // run without names keeps its eight lines, and the paths stay last.
+  // Every position without children that the search did not visit is in
+  // a pruned subtree.
+  const std::uint64_t prunedLeafCount = size.leaves - search.leavesVisited;
+  if (names) {
+    out << "pruned leaves: ";
+    if (prunedLeafCount == 0) out << "none";
+    for (shown = 0; shown < entriesShown(prunedLeafCount); ++shown) {
+      out << (shown ? ", " : "") << sample.firstLeaves[shown];
+    }
+    endList(out, shown, prunedLeafCount);
+  }
 
   out << "pruned:       ";
   if (search.pruned == 0) out << "none";

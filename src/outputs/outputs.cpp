@@ -11,7 +11,7 @@ void writeResult(const outputRequest& request, node& root,
       out << root.getValue() << '\n';
       break;
     case outputFormat::json:
-      writeJson(root, out, rules, request.recordKeys);
+      writeJson(root, out, rules, request.recordKeys, request.labels.names);
       break;
     case outputFormat::explain:
       writeExplain(root, out, rules, request.labels.names);
@@ -28,8 +28,8 @@ void writeResult(const outputRequest& request, node& root,
                  request.labels.names, rules);
       break;
     case outputFormat::jsonTrace:
-      writeJsonTrace(root, out, request.depth, rules,
-                     request.recordKeys);
+      writeJsonTrace(root, out, request.depth, rules, request.recordKeys,
+                     request.labels.names);
       break;
     case outputFormat::html:
       writePage(root, out, request.depth, request.labels.names, request.root);

@@ -421,10 +421,11 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
     return usageError(line, "--search goes with --tree and --dot");
   }
   if (line.names && chosen != out::explain && chosen != out::tree &&
-      chosen != out::dot && chosen != out::trace && chosen != out::html) {
+      chosen != out::dot && chosen != out::trace && chosen != out::html &&
+      chosen != out::json && chosen != out::jsonTrace) {
     return usageError(line,
-                      "--names goes with --explain, --tree, --dot, --html, "
-                      "and with --trace without --json");
+                      "--names goes with --explain, --json, --tree, --dot, "
+                      "--trace and --html");
   }
   if (line.generate) {
     if (modeSeen || line.lines) {
