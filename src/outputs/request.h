@@ -33,10 +33,13 @@ constexpr int drawnLevels = 16;
 
 // What a picture labels its positions with beyond what they do: with
 // `search`, what the search knows in place of the minimax values; with
-// `names`, each position's name (see names.h).
+// `names`, each position's name (see names.h). With `blank`, the picture
+// is a question: every position drawn, the leaves with their values, the
+// others with none, and no mark of the search (not with `search`).
 struct pictureLabels {
   bool search = false;
   bool names = false;
+  bool blank = false;
 };
 
 // outputRequest

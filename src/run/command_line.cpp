@@ -80,6 +80,8 @@ constexpr longOption longOptions[] = {
      "--lines", "read every line of each input as a tree of its own"},
     {"jobs", outputFormat::value, takes::jobs, nullptr, "--jobs=N",
      "evaluate on at most N threads (a batch, or one tree)"},
+    {"blank", outputFormat::value, takes::nothing, &commandLine::blank,
+     "--blank", "with --tree or --dot, draw a question: no inner values"},
     {"cut", outputFormat::value, takes::rule, nullptr, "--cut=RULE",
      "when to prune: equal (on reaching a bound) or strict"},
     {"generate", outputFormat::value, takes::count, nullptr, "--generate=N",
@@ -324,7 +326,7 @@ outputRequest outputRequestOf(const commandLine& line) {
   request.form = line.output;
   request.depth = line.depth;
   request.ascii = line.ascii;
-  request.labels = {line.search, line.names};
+  request.labels = {line.search, line.names, line.blank};
   request.root = line.root;
   request.cut = line.cut;
   return request;
@@ -419,6 +421,14 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (line.search && chosen != out::tree && chosen != out::dot) {
     return usageError(line, "--search goes with --tree and --dot");
+  }
+  if (line.blank && chosen != out::tree && chosen != out::dot) {
+    return usageError(line, "--blank goes with --tree and --dot");
+  }
+  if (line.blank && line.search) {
+    return usageError(line,
+                      "--blank draws the question and --search the answer: "
+                      "give one of them");
   }
   if (line.names && chosen != out::explain && chosen != out::tree &&
       chosen != out::dot && chosen != out::trace && chosen != out::html &&

@@ -43,6 +43,7 @@ struct commandLine {
   bool ascii = false;        // --ascii
   bool search = false;       // --search
   bool names = false;        // --names
+  bool blank = false;        // --blank
   bool strict = false;       // --strict
   bool lenient = false;      // --lenient
   player root = player::max;  // --root=PLAYER

@@ -2,6 +2,8 @@
 // of the search; random trees from --generate, and their keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,6 +153,35 @@ TEST_F(exercises, GeneratedTreesAreTheKeysInput) {
   }
   EXPECT_EQ(10, records);
   EXPECT_EQ(10, prunedLines);
+}
+
+TEST_F(exercises, BlankDotIsTheQuestionAndDotDrawsIt) {
+  ASSERT_STRNE("", TARVOK_DOT) << "dot not found: install graphviz";
+  std::ofstream(directory / "tree.txt") << "((3,12,8),(2,4,6),(14,5,2))\n";
+  const std::string command =
+      std::string("cd \"") + directory.string() + "\" && \"" + TARVOK_BINARY +
+      "\" --dot --blank --names tree.txt | \"" + TARVOK_DOT +
+      "\" -Tsvg > question.svg 2>dot.err";
+  ASSERT_EQ(0, std::system(command.c_str())) << fileText(directory / "dot.err");
+  const std::string svg = fileText(directory / "question.svg");
+  // Leaves with names and values, the pruned 4 and 6 among them; inner
+  // positions with their names alone.
+  EXPECT_NE(std::string::npos, svg.find(">I: 4<"));
+  EXPECT_NE(std::string::npos, svg.find(">J: 6<"));
+  EXPECT_NE(std::string::npos, svg.find(">A<"));
+  EXPECT_EQ(std::string::npos, svg.find("A: 3"));
+  EXPECT_EQ(std::string::npos, svg.find("grey"));
+  const binaryRun tree =
+      runBinary(directory, {"--tree", "--blank", "tree.txt"}, "");
+  EXPECT_EQ(0, tree.status);
+  EXPECT_EQ("max\n├── min\n│   ├── leaf 3\n│   ├── leaf 12\n│   └── leaf 8\n"
+            "├── min\n│   ├── leaf 2\n│   ├── leaf 4\n│   └── leaf 6\n"
+            "└── min\n    ├── leaf 14\n    ├── leaf 5\n    └── leaf 2\n",
+            tree.out);
+  EXPECT_EQ("", tree.err);
+  const binaryRun alone = runBinary(directory, {"--blank", "tree.txt"}, "");
+  EXPECT_EQ(2, alone.status);
+  EXPECT_EQ("", alone.out);
 }
 
 }  // namespace

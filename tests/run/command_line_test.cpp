@@ -216,6 +216,10 @@ TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
        "option '--cut' needs a value: --cut=equal or --cut=strict"},
       {__LINE__, {"--json", "--cut=strict", "--tree"},
        "--json and --tree exclude each other: give one of them"},
+      {__LINE__, {"--blank", "-"}, "--blank goes with --tree and --dot"},
+      {__LINE__, {"--blank", "--json", "-"}, "--blank goes with --tree and --dot"},
+      {__LINE__, {"--dot", "--blank", "--search", "-"},
+       "--blank draws the question and --search the answer: give one of them"},
       {__LINE__, {"--generate=2", "--depth=0-"},
        "--depth=D takes a height, D or D1-D2, not '0-'"},
       {__LINE__, {"--generate=2", "--depth=-3"},
@@ -292,7 +296,7 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
     EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
     ++options;
   }
-  EXPECT_EQ(23, options);
+  EXPECT_EQ(24, options);
 }
 
 }  // namespace
