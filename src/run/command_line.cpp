@@ -37,7 +37,8 @@ enum class takes {
   rule,    // a RULE, required: "equal" or "strict"
   count,   // an N, required: decimal digits, below 2^64
   range,   // a D or D1-D2, required: decimal digits
-  values   // a LO..HI, required: two integers, each maybe with "-"
+  values,  // a LO..HI, required: two integers, each maybe with "-"
+  when     // a WHEN, required: "auto", "always" or "never"
 };
 
 // The long options, in the order --help lists them. Each either sets an
@@ -84,6 +85,8 @@ constexpr longOption longOptions[] = {
      "--blank", "with --tree or --dot, draw a question: no inner values"},
     {"cut", outputFormat::value, takes::rule, nullptr, "--cut=RULE",
      "when to prune: equal (on reaching a bound) or strict"},
+    {"warnings", outputFormat::value, takes::when, nullptr, "--warnings=WHEN",
+     "auto, always, never: warn of a text read leniently"},
     {"generate", outputFormat::value, takes::count, nullptr, "--generate=N",
      "write N random trees, one a line, and read nothing"},
     {"seed", outputFormat::value, takes::count, nullptr, "--seed=S",
@@ -229,6 +232,22 @@ std::optional<std::string> applyOption(const longOption& option,
              "=max or --" + name + "=min";
     } else {
       return "--" + name + "=PLAYER takes 'max' or 'min', not " +
+             quoted(value);
+    }
+    return std::nullopt;
+  }
+  if (option.value == takes::when) {
+    if (value == "auto") {
+      line.warnings = warningsWhen::automatic;
+    } else if (value == "always") {
+      line.warnings = warningsWhen::always;
+    } else if (value == "never") {
+      line.warnings = warningsWhen::never;
+    } else if (!hasValue) {
+      return "option '--" + name + "' needs a value: --" + name +
+             "=auto, --" + name + "=always or --" + name + "=never";
+    } else {
+      return "--" + name + "=WHEN takes 'auto', 'always' or 'never', not " +
              quoted(value);
     }
     return std::nullopt;

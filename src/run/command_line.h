@@ -21,6 +21,14 @@ enum class inputSource {
   wholeInput  // "-": all of standard input, without a prompt
 };
 
+// When the prompt and -f warn of a text that strict reading would reject
+// (--warnings=WHEN).
+enum class warningsWhen {
+  automatic,  // auto: when standard error is a terminal, without --lenient
+  always,
+  never
+};
+
 // The most threads --jobs=N asks for: a larger N counts as this.
 constexpr int mostJobs = 1024;
 
@@ -44,6 +52,7 @@ struct commandLine {
   bool search = false;       // --search
   bool names = false;        // --names
   bool blank = false;        // --blank
+  warningsWhen warnings = warningsWhen::automatic;  // --warnings=WHEN
   bool strict = false;       // --strict
   bool lenient = false;      // --lenient
   player root = player::max;  // --root=PLAYER

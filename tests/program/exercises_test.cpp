@@ -1,8 +1,13 @@
 // Exercises through the real program: the tie rule of --cut in every view
-// of the search; random trees from --generate, and their keys.
+// of the search; random trees from --generate, and their keys; question
+// pictures; and the warnings of the prompt and -f, at a real terminal (a
+// pseudo-terminal that script(1) opens) and not in a pipe or a file.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -182,6 +187,136 @@ TEST_F(exercises, BlankDotIsTheQuestionAndDotDrawsIt) {
   const binaryRun alone = runBinary(directory, {"--blank", "tree.txt"}, "");
   EXPECT_EQ(2, alone.status);
   EXPECT_EQ("", alone.out);
+}
+
+// Runs `command` under script(1), its standard streams on a
+// pseudo-terminal, in `directory`; what the terminal showed, "\r\n" as
+// "\n", and the exit status.
+binaryRun atTerminal(const std::filesystem::path& directory,
+                     const std::string& command) {
+  const std::string line = "cd \"" + directory.string() +
+                           "\" && script -qec '" + command +
+                           "' /dev/null < /dev/null > terminal.txt";
+  binaryRun run;
+  const int status = std::system(line.c_str());
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  for (char c : fileText(directory / "terminal.txt")) {
+    if (c != '\r') run.out += c;
+  }
+  return run;
+}
+
+constexpr const char* dataWarning =
+    "tarvok_data.txt:1:4: warning: expected ',' or ')' after the leaf 3, "
+    "found '5'\n"
+    "    1 | (3 5)\n"
+    "      |    ^\n"
+    "tarvok_data.txt:1:4: note: read leniently, this text gives 35\n";
+
+TEST_F(exercises, WarnsAtATerminalOfATextReadLeniently) {
+  std::ofstream(directory / "tarvok_data.txt") << "(3 5)\n";
+  const std::string program = std::string("\"") + TARVOK_BINARY + "\"";
+  struct Case {
+    int line;
+    std::string command;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {__LINE__, program + " -f", std::string(dataWarning) + "35\n"},
+      {__LINE__, program + " -f --warnings=auto", std::string(dataWarning) + "35\n"},
+      // --lenient chose the reading; never says no.
+      {__LINE__, program + " -f --lenient", "35\n"},
+      {__LINE__, program + " -f --lenient --warnings=always",
+       std::string(dataWarning) + "35\n"},
+      {__LINE__, program + " -f --warnings=never", "35\n"},
+      // Standard error to a file or a pipe: not one byte more.
+      {__LINE__, program + " -f 2>err.txt; cat err.txt", "35\n"},
+      {__LINE__, program + " -f 2>&1 | cat", "35\n"},
+      // A plain text, a value that strict reading gives too: nothing.
+      {__LINE__, "printf \"((3,5),(2,9))\\n\" | " + program,
+       "Please input a tree: 3\n"},
+      // At the prompt, the rest of the typed line was not read. Standard
+      // input is a pipe here; the warning goes where a person reads it.
+      {__LINE__, "printf \"((1, 12), (5, 6))\\n\" | " + program,
+       "Please input a tree: "
+       "<stdin>:1:5: warning: expected a leaf or '(' after ',', found the end "
+       "of the text\n"
+       "    1 | ((1,\n"
+       "      |     ^\n"
+       "<stdin>:1:2: note: to match this '('\n"
+       "    1 | ((1,\n"
+       "      |  ^\n"
+       "<stdin>:1:5: note: read leniently, this text gives 1\n"
+       "<stdin>:1:5: note: the tree ended at this blank, and the rest of the "
+       "line was not read; type the tree without blanks\n"
+       "    1 | ((1, 12), (5, 6))\n"
+       "      |     ^\n"
+       "1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.command);
+    const binaryRun shown = atTerminal(directory, c.command);
+    EXPECT_EQ(0, shown.status);
+    EXPECT_EQ(c.shown, shown.out);
+  }
+}
+
+TEST_F(exercises, KeepsThePromptsAndDataFilesBytesWithoutATerminal) {
+  struct Case {
+    int line;
+    invocation how;
+    std::string out;
+    std::string err;
+  };
+  const std::string minus = "((3,\xe2\x88\x92" "5),(2,9))\n";
+  const Case cases[] = {
+      {__LINE__, {{}, "((1, 12), (5, 6))\n", {}}, "Please input a tree: 1\n", ""},
+      {__LINE__, {{}, "[[3,12,8],[2,4,6],[14,5,2]]\n", {}},
+       "Please input a tree: 14\n", ""},
+      {__LINE__, {{}, minus, {}}, "Please input a tree: 3\n", ""},
+      {__LINE__, {{"-f"}, std::nullopt, "(3 5)\n"}, "35\n", ""},
+      {__LINE__, {{"--warnings=auto", "-f"}, std::nullopt, "(3 5)\n"}, "35\n", ""},
+      // Asked for outright, the warning comes in a file too.
+      {__LINE__, {{"-f", "--warnings=always"}, std::nullopt, "(3 5)\n"}, "35\n",
+       dataWarning},
+      {__LINE__,
+       {{"--warnings=always", "--explain"}, "[[3,12,8],[2,4,6],[14,5,2]]\n", {}},
+       // Leniently, the brackets are skipped and every leaf is a move of
+       // the root, but the last 2, whose digits the end of the text cuts.
+       "value:        14\n"
+       "to move:      max, the maximizing player\n"
+       "best move:    7\n"
+       "move values:  1: 3, 2: 12, 3: 8, 4: 2, 5: 4, and 3 more\n"
+       "line of play: 7 (14)\n"
+       "size:         9 positions, 8 without children, height 1\n"
+       "alpha-beta:   value 14, visits 9 of 9 positions and 8 of 8 without "
+       "children\n"
+       "pruned:       none\n",
+       "<stdin>:1:1: warning: expected '(' to open the tree, found '['; did "
+       "you mean '('?\n"
+       "    1 | [[3,12,8],[2,4,6],[14,5,2]]\n"
+       "      | ^\n"
+       "<stdin>:1:1: note: read leniently, this text gives 14\n"},
+      // FILE and "-" read strictly: their errors are as they were.
+      {__LINE__, {{"--warnings=always", "-"}, "(3 5)\n", {}}, "",
+       "<stdin>:1:4: error: expected ',' or ')' after the leaf 3, found '5'\n"
+       "    1 | (3 5)\n"
+       "      |    ^\n"
+       "<stdin>:1:4: note: with --lenient, this text is read leniently and "
+       "gives 35\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    const binaryRun done = start(c.how);
+    EXPECT_EQ(c.line == cases[7].line ? 1 : 0, done.status);
+    EXPECT_EQ(c.out, done.out);
+    EXPECT_EQ(c.err, done.err);
+  }
+  const binaryRun bad = runBinary(directory, {"--warnings=sometimes"}, "");
+  EXPECT_EQ(2, bad.status);
+  EXPECT_EQ("tarvok: --warnings=WHEN takes 'auto', 'always' or 'never', not "
+            "'sometimes'\nTry 'tarvok --help' for more information.\n",
+            bad.err);
 }
 
 }  // namespace

@@ -216,6 +216,11 @@ TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
        "option '--cut' needs a value: --cut=equal or --cut=strict"},
       {__LINE__, {"--json", "--cut=strict", "--tree"},
        "--json and --tree exclude each other: give one of them"},
+      {__LINE__, {"--warnings", "-"},
+       "option '--warnings' needs a value: --warnings=auto, --warnings=always "
+       "or --warnings=never"},
+      {__LINE__, {"--warnings=Always"},
+       "--warnings=WHEN takes 'auto', 'always' or 'never', not 'Always'"},
       {__LINE__, {"--blank", "-"}, "--blank goes with --tree and --dot"},
       {__LINE__, {"--blank", "--json", "-"}, "--blank goes with --tree and --dot"},
       {__LINE__, {"--dot", "--blank", "--search", "-"},
@@ -296,7 +301,7 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
     EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
     ++options;
   }
-  EXPECT_EQ(24, options);
+  EXPECT_EQ(25, options);
 }
 
 }  // namespace
