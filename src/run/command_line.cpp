@@ -471,6 +471,13 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
       return usageError(line, std::move(*problem));
     }
   }
+  // The page draws its own search, by the equal rule: rather a usage error
+  // than a page whose pruning differs from the rule asked for.
+  if (chosen == out::html && line.cut == cutRule::strict) {
+    return usageError(line,
+                      "--html draws the search by --cut=equal only: not with "
+                      "--cut=strict");
+  }
   if (chosen == out::html && isBatch(line)) {
     return usageError(line,
                       "--html writes the page of one tree: not with --lines "

@@ -221,6 +221,8 @@ TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
        "or --warnings=never"},
       {__LINE__, {"--warnings=Always"},
        "--warnings=WHEN takes 'auto', 'always' or 'never', not 'Always'"},
+      {__LINE__, {"--html", "--cut=strict", "-"},
+       "--html draws the search by --cut=equal only: not with --cut=strict"},
       {__LINE__, {"--blank", "-"}, "--blank goes with --tree and --dot"},
       {__LINE__, {"--blank", "--json", "-"}, "--blank goes with --tree and --dot"},
       {__LINE__, {"--dot", "--blank", "--search", "-"},
