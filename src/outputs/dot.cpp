@@ -15,6 +15,7 @@
 #include "outputs/names.h"
 #include "outputs/pruned_walk.h"
 #include "outputs/search_text.h"
+#include "outputs/whole_walk.h"
 #include "search/search.h"
 
 namespace {
@@ -34,6 +35,9 @@ class grapher {
         limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
         labels_(labels),
         names_(names) {}
+
+  // Draws the question: no values but the leaves'.
+  void blankOut() { blank_ = true; }
 
   // Inlined into the search, as the plain grapher once was by itself.
   [[gnu::always_inline]] void enter(const searchStep& step) {
@@ -139,7 +143,8 @@ class grapher {
       at = putText(at, " [shape=invtriangle, label=\"");
     }
     if constexpr (labelled) {
-      const bool valueShown = !(pruned && labels_);
+      const bool valueShown =
+          !(pruned && labels_) && !(blank_ && drawn.getChildCount() != 0);
       if (names_) {
         at = putName(at, name_);
         if (valueShown) at = putText(at, ": ");
@@ -185,6 +190,7 @@ class grapher {
   searchLabel label_;     // the position being drawn's, if hasLabel_
   bool hasLabel_ = false;
   breadthFirstNumbers* names_;
+  bool blank_ = false;
   std::uint64_t name_ = 0;  // the position being drawn's number
   identifier next_;                 // the next identifier
   std::vector<identifier> idAt_;    // the open visited positions', a level
@@ -195,21 +201,28 @@ class grapher {
 }  // namespace
 
 void writeDot(node& root, std::ostream& out, int depth, pictureLabels labels,
-              player rootPlayer) {
+              searchRules rules) {
   blockWriter writer(out);
   writer << "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n";
-  if (!labels.search && !labels.names) {
-    grapher<false> graph(writer, depth, rootPlayer, nullptr, nullptr);
-    searchTree(root, graph, rootPlayer);
-  } else {
-    searchLabels known;
-    if (labels.search) known = searchLabelsOf(root, depth, rootPlayer);
+  if (labels.blank) {
     std::optional<breadthFirstNumbers> names;
     if (labels.names) names.emplace(root);
-    grapher<true> graph(writer, depth, rootPlayer,
+    grapher<true> graph(writer, depth, rules.root, nullptr,
+                        names ? &*names : nullptr);
+    graph.blankOut();
+    walkWhole(root, graph);
+  } else if (!labels.search && !labels.names) {
+    grapher<false> graph(writer, depth, rules.root, nullptr, nullptr);
+    searchTree(root, graph, rules);
+  } else {
+    searchLabels known;
+    if (labels.search) known = searchLabelsOf(root, depth, rules);
+    std::optional<breadthFirstNumbers> names;
+    if (labels.names) names.emplace(root);
+    grapher<true> graph(writer, depth, rules.root,
                         labels.search ? &known : nullptr,
                         names ? &*names : nullptr);
-    searchTree(root, graph, rootPlayer);
+    searchTree(root, graph, rules);
   }
   writer << "}\n";
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "outputs/request.h"
+#include "search/search.h"
 #include "tree/tree.h"
 
 // writeDot()
@@ -30,7 +31,7 @@
 //   }
 //
 // A position with children is a `triangle` on a level that maximizes, an
-// `invtriangle` on one that minimizes, `rootPlayer` moving at the root
+// `invtriangle` on one that minimizes, `rules.root` moving at the root under the tie rule `rules.cut`
 // (tree/levels.h; by default the even levels maximize); a position without children
 // (a leaf or an empty group) is a `box`. Each is labelled with its minimax
 // value, and each but the root is followed by the edge into it. A node's
@@ -62,7 +63,7 @@
 // search runs once more first, to label them). REQUIRES: minmax has
 // evaluated `root`.
 void writeDot(node& root, std::ostream& out, int depth,
-              pictureLabels labels = {}, player rootPlayer = player::max);
+              pictureLabels labels = {}, searchRules rules = {});
 
 // writeDotComment()
 //

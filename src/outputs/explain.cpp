@@ -9,6 +9,7 @@
 
 #include "outputs/block_writer.h"
 #include "outputs/names.h"
+#include "outputs/pruned_leaves.h"
 #include "search/search.h"
 
 namespace {
@@ -35,12 +36,19 @@ struct prunedPathSample {
   pathTracker tracker;
   breadthFirstNumbers* names;  // null without names
   std::vector<std::string> first;
+  std::vector<int> firstLeaves;  // the first wholeList pruned leaves
   void enter(const searchStep& step) {
     if (first.size() == wholeList) return;
     tracker.at(step);
     if (names) names->take(step.depth);
   }
   void skip(const searchStep& step) {
+    if (firstLeaves.size() < wholeList) {
+      forEachLeaf(*step.position, [this](int value) {
+        firstLeaves.push_back(value);
+        return firstLeaves.size() < wholeList;
+      });
+    }
     if (first.size() == wholeList) return;
     tracker.at(step);
     std::string text;
@@ -65,19 +73,19 @@ const char* plural(std::uint64_t count, const char* one, const char* many) {
 
 }  // namespace
 
-void writeExplain(node& root, std::ostream& stream, player rootPlayer,
+void writeExplain(node& root, std::ostream& stream, searchRules rules,
                   bool names) {
   std::optional<breadthFirstNumbers> numbers;
   if (names) numbers.emplace(root);
-  prunedPathSample sample{{}, numbers ? &*numbers : nullptr, {}};
-  const treeAnalysis figures = analyzeTree(root, sample, rootPlayer);
+  prunedPathSample sample{{}, numbers ? &*numbers : nullptr, {}, {}};
+  const treeAnalysis figures = analyzeTree(root, sample, rules);
   const treeSize& size = figures.size;
   const searchFigures& search = figures.search;
   const int value = root.getValue();
   const std::size_t moves = root.getChildCount();
   blockWriter out(stream);
   out << "value:        " << value << '\n';
-  out << (rootPlayer == player::max ? "to move:      max, the maximizing player\n"
+  out << (rules.root == player::max ? "to move:      max, the maximizing player\n"
                                     : "to move:      min, the minimizing player\n");
 
   // One pass over the moves: how many are best, and the first few of them.
@@ -128,6 +136,20 @@ void writeExplain(node& root, std::ostream& stream, player rootPlayer,
       << plural(size.positions, " position and ", " positions and ")
       << search.leavesVisited
       << " of " << size.leaves << " without children\n";
+
+  // The key's line, with names, before the pruned paths: the report of a
+  // run without names keeps its eight lines, and the paths stay last.
+  // Every position without children that the search did not visit is in
+  // a pruned subtree.
+  const std::uint64_t prunedLeafCount = size.leaves - search.leavesVisited;
+  if (names) {
+    out << "pruned leaves: ";
+    if (prunedLeafCount == 0) out << "none";
+    for (shown = 0; shown < entriesShown(prunedLeafCount); ++shown) {
+      out << (shown ? ", " : "") << sample.firstLeaves[shown];
+    }
+    endList(out, shown, prunedLeafCount);
+  }
 
   out << "pruned:       ";
   if (search.pruned == 0) out << "none";

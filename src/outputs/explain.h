@@ -5,14 +5,15 @@
 
 #include <iosfwd>
 
+#include "search/search.h"
 #include "tree/tree.h"
 
 // writeExplain()
 //
 // Writes a report of eight short lines to `out`: the value, the player who
-// moves at the root (`rootPlayer`), the best moves, every root move's
-// value, the line of play, the size, and the alpha-beta figures with the
-// pruned paths:
+// moves at the root (`rules.root`; the search follows the tie rule
+// `rules.cut`), the best moves, every root move's value, the line of play,
+// the size, and the alpha-beta figures with the pruned paths:
 //
 //   value:        3
 //   to move:      max, the maximizing player
@@ -27,9 +28,13 @@
 // first five and "and N more", so the report stays short for any tree. A
 // count of one takes the singular: "1 position", "best move:", "move
 // value:". With `names`, each pruned path is followed by the position's
-// name (see names.h): "pruned:       2.2 F, 2.3 G". REQUIRES: minmax has
-// evaluated `root` with `rootPlayer`.
+// name (see names.h), "pruned:       2.2 I, 2.3 J", and a ninth line
+// just before it, the key of an exercise, gives the values of the
+// positions without children inside the pruned subtrees, in written
+// order, listed the same way: "pruned leaves: 4, 6" ("none" when nothing
+// is pruned). REQUIRES:
+// minmax has evaluated `root` with `rules.root`.
 void writeExplain(node& root, std::ostream& out,
-                  player rootPlayer = player::max, bool names = false);
+                  searchRules rules = {}, bool names = false);
 
 #endif  // TARVOK_OUTPUTS_EXPLAIN_H_

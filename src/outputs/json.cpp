@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "outputs/block_writer.h"
+#include "outputs/names.h"
+#include "outputs/pruned_leaves.h"
 #include "search/search.h"
 
 namespace {
@@ -64,12 +66,50 @@ struct prunedPathKeeper {
   void leave(const searchStep&, int) {}
 };
 
+// Writes `"names": {...}`: each position's path, its moves joined by ".",
+// "" for the root, to its name, in written order. Without recursion; memory
+// is the open positions' path and counts.
+void writeNames(node& root, blockWriter& out) {
+  breadthFirstNumbers numbers(root);
+  char name[longestName];
+  out << "\"names\": {\"\": \"";
+  out << std::string_view(
+      name, static_cast<std::size_t>(putName(name, numbers.take(0)) - name));
+  out << '"';
+  struct open {
+    node* position;
+    std::size_t next;
+    std::size_t pathLength;  // of `path` up to this position
+  };
+  std::vector<open> stack{{&root, 0, 0}};
+  std::string path;
+  while (!stack.empty()) {
+    open& at = stack.back();
+    if (at.next == at.position->getChildCount()) {
+      stack.pop_back();
+      continue;
+    }
+    node* child = at.position->getChildAt(static_cast<int>(at.next++));
+    path.resize(at.pathLength);
+    if (!path.empty()) path += '.';
+    path += std::to_string(at.next);
+    const int depth = static_cast<int>(stack.size());
+    out << ", \"" << path << "\": \"";
+    out << std::string_view(
+        name,
+        static_cast<std::size_t>(putName(name, numbers.take(depth)) - name));
+    out << '"';
+    if (child->getChildCount() != 0) stack.push_back({child, 0, path.size()});
+  }
+  out << '}';
+}
+
 }  // namespace
 
-void writeJson(node& root, std::ostream& stream, player rootPlayer,
-               std::string_view recordKeys) {
+void writeJson(node& root, std::ostream& stream, searchRules rules,
+               std::string_view recordKeys, bool names) {
   prunedPathKeeper keeper;
-  const treeAnalysis figures = analyzeTree(root, keeper, rootPlayer);
+  const treeAnalysis figures = analyzeTree(root, keeper, rules);
   const treeSize& size = figures.size;
   const searchFigures& search = figures.search;
   const int value = root.getValue();
@@ -103,7 +143,7 @@ void writeJson(node& root, std::ostream& stream, player rootPlayer,
       << ", \"leaves_visited\": " << search.leavesVisited << ", \"pruned\": [";
   prunedPathWriter paths{out, {}};
   if (keeper.overflowed) {
-    searchTree(root, paths, rootPlayer);
+    searchTree(root, paths, rules);
   } else {
     std::vector<std::size_t> path;
     for (std::size_t i = 0; i < keeper.kept.size(); i += 1 + path.size()) {
@@ -112,7 +152,27 @@ void writeJson(node& root, std::ostream& stream, player rootPlayer,
       paths.write(path);
     }
   }
-  out << "]}}\n";
+  out << ']';
+  // The key's members, with names: the object of a run without them keeps
+  // its bytes.
+  if (names) {
+    out << ", \"pruned_leaves\": [";
+    const char* leafSeparator = "";
+    auto writeLeaf = [&](int leaf) {
+      out << leafSeparator << leaf;
+      leafSeparator = ", ";
+      return true;
+    };
+    if (search.pruned != 0) {
+      prunedLeaves<decltype(writeLeaf)&> leaves{writeLeaf};
+      searchTree(root, leaves, rules);
+    }
+    out << "]}, ";
+    writeNames(root, out);
+    out << "}\n";
+  } else {
+    out << "}}\n";
+  }
 }
 
 void writeErrorJson(std::ostream& stream, std::string_view recordKeys,

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "search/search.h"
 #include "tree/tree.h"
 
 // writeJson()
@@ -22,15 +23,24 @@
 //    "alpha_beta": {"value": 3, "visited": 11, "leaves_visited": 7,
 //                   "pruned": [[2, 2], [2, 3]]}}
 //
-// on one line, each ", " and ": " as shown. See search/figures.h for what
-// each figure means; the search is made with `rootPlayer` moving at the
-// root, which minmax must have been given too. `recordKeys`, JSON members
-// each followed by ", ", come first, just after the "{" (see
-// outputRequest in request.h). Streamed: memory beyond the tree is one
-// path and the line of play. REQUIRES: minmax has evaluated `root`.
-void writeJson(node& root, std::ostream& out,
-               player rootPlayer = player::max,
-               std::string_view recordKeys = {});
+// on one line, each ", " and ": " as shown. With `names`, the key of an
+// exercise: "alpha_beta" ends with "pruned_leaves", the values of the
+// positions without children inside the pruned subtrees in written order
+// (an empty group gives the start value it holds), and a last key "names"
+// maps each position's path, its moves joined by "." and "" for the root,
+// to its name (names.h), in written order:
+//   ..., "pruned": [[2, 2], [2, 3]], "pruned_leaves": [4, 6]},
+//   "names": {"": "A", "1": "B", "1.1": "E", ...}}
+// See search/figures.h for
+// what each figure means; the search is made with `rules.root` moving at
+// the root, which minmax must have been given too, under the tie rule
+// `rules.cut`. `recordKeys`, JSON members each followed by ", ", come
+// first, just after the "{" (see outputRequest in request.h). Streamed:
+// memory beyond the tree is one path and the line of play (and with
+// `names` two numbers a level); the pruned leaves take a second search.
+// REQUIRES: minmax has evaluated `root`.
+void writeJson(node& root, std::ostream& out, searchRules rules = {},
+               std::string_view recordKeys = {}, bool names = false);
 
 // writeErrorJson()
 //

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "outputs/block_writer.h"
+#include "outputs/names.h"
 #include "outputs/search_path.h"
 #include "search/search.h"
 
@@ -18,12 +21,19 @@ class jsonTracer {
  public:
   static constexpr bool followsWindow = true;
 
-  jsonTracer(blockWriter& out, int depth, std::string_view recordKeys)
+  jsonTracer(blockWriter& out, int depth, std::string_view recordKeys,
+             breadthFirstNumbers* names)
       : out_(out),
         limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
-        keys_(recordKeys) {}
+        keys_(recordKeys),
+        names_(names) {}
 
   void enter(const searchStep& step, searchPlayer player, searchWindow window) {
+    if (names_ != nullptr) {
+      const auto level = static_cast<std::size_t>(step.depth);
+      if (level >= name_.size()) name_.resize(2 * level + 2);
+      name_[level] = names_->take(step.depth);
+    }
     if (step.depth > limit_) return;
     path_.extend(step);
     open("{\"event\": \"enter\", \"path\": [");
@@ -32,7 +42,7 @@ class jsonTracer {
     at = putText(at, player == searchPlayer::max   ? "], \"player\": \"max\""
                      : player == searchPlayer::min ? "], \"player\": \"min\""
                                                    : "], \"player\": \"leaf\"");
-    out_.commit(windowEnd(at, window));
+    out_.commit(windowEnd(at, window, step.depth));
   }
 
   void cut(const searchStep& step, const searchCut& cut) {
@@ -55,10 +65,13 @@ class jsonTracer {
       at = putDecimal(at, std::uint64_t{move});
       out_.commit(putText(at, "]"));
     }
-    out_ << "]}\n";
+    out_ << "]";
+    out_.commit(nameEnd(out_.reserve(lineRoom), step.depth));
   }
 
-  void skip(const searchStep&) {}
+  void skip(const searchStep& step) {
+    if (names_ != nullptr) names_->pass(*step.position, step.depth);
+  }
 
   void leave(const searchStep& step, const searchOutcome& outcome) {
     if (step.depth > limit_) return;
@@ -71,7 +84,7 @@ class jsonTracer {
         at, outcome.bound == searchBound::exact   ? ", \"bound\": \"exact\""
             : outcome.bound == searchBound::lower ? ", \"bound\": \"lower\""
                                                   : ", \"bound\": \"upper\"");
-    out_.commit(windowEnd(at, outcome.window));
+    out_.commit(windowEnd(at, outcome.window, step.depth));
   }
 
  private:
@@ -89,11 +102,21 @@ class jsonTracer {
     out_ << '{' << keys_ << opening.substr(1);
   }
 
-  static char* windowEnd(char* at, searchWindow window) {
+  char* windowEnd(char* at, searchWindow window, int depth) const {
     at = putText(at, ", \"alpha\": ");
     at = putDecimal(at, window.alpha);
     at = putText(at, ", \"beta\": ");
     at = putDecimal(at, window.beta);
+    return nameEnd(at, depth);
+  }
+
+  // Ends an event: its position's name, with names, then "}".
+  char* nameEnd(char* at, int depth) const {
+    if (names_ != nullptr) {
+      at = putText(at, ", \"name\": \"");
+      at = putName(at, name_[static_cast<std::size_t>(depth)]);
+      at = putText(at, "\"");
+    }
     return putText(at, "}\n");
   }
 
@@ -101,13 +124,19 @@ class jsonTracer {
   const int limit_;
   const std::string_view keys_;
   searchPath<',', ' '> path_;
+  breadthFirstNumbers* names_;  // null without names
+  // The number of the open position on each level, with names.
+  std::vector<std::uint64_t> name_;
 };
 
 }  // namespace
 
 void writeJsonTrace(node& root, std::ostream& out, int depth,
-                    player rootPlayer, std::string_view recordKeys) {
+                    searchRules rules, std::string_view recordKeys,
+                    bool names) {
+  std::optional<breadthFirstNumbers> numbers;
+  if (names) numbers.emplace(root);
   blockWriter writer(out);
-  jsonTracer tracer(writer, depth, recordKeys);
-  searchTree(root, tracer, rootPlayer);
+  jsonTracer tracer(writer, depth, recordKeys, numbers ? &*numbers : nullptr);
+  searchTree(root, tracer, rules);
 }

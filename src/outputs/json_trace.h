@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "outputs/request.h"
+#include "search/search.h"
 #include "tree/tree.h"
 
 // writeJsonTrace()
@@ -44,11 +45,13 @@
 // one (noDepthLimit) leaves out none. Streamed in blocks: time is linear
 // in the positions visited and the bytes written, memory is one path. A
 // failed write shows in `out`'s state. REQUIRES: minmax has evaluated
-// `root` with `rootPlayer` moving at the root. `recordKeys`, JSON members
-// each followed by ", ", come first in every event, just after its "{"
-// (see outputRequest in request.h).
+// `root` with `rules.root` moving at the root; the search follows the tie
+// rule `rules.cut`. `recordKeys`, JSON members each followed by ", ", come
+// first in every event, just after its "{" (see outputRequest in
+// request.h). With `names`, every event ends with the name of its
+// position (names.h), `"name": "B"}`.
 void writeJsonTrace(node& root, std::ostream& out, int depth,
-                    player rootPlayer = player::max,
-                    std::string_view recordKeys = {});
+                    searchRules rules = {}, std::string_view recordKeys = {},
+                    bool names = false);
 
 #endif  // TARVOK_OUTPUTS_JSON_TRACE_H_

@@ -5,30 +5,31 @@
 
 void writeResult(const outputRequest& request, node& root,
                  std::ostream& out) {
+  const searchRules rules{request.root, request.cut};
   switch (request.form) {
     case outputFormat::value:
       out << root.getValue() << '\n';
       break;
     case outputFormat::json:
-      writeJson(root, out, request.root, request.recordKeys);
+      writeJson(root, out, rules, request.recordKeys, request.labels.names);
       break;
     case outputFormat::explain:
-      writeExplain(root, out, request.root, request.labels.names);
+      writeExplain(root, out, rules, request.labels.names);
       break;
     case outputFormat::tree:
       drawTree(root, out, request.depth, request.ascii, request.labels,
-               request.root);
+               rules);
       break;
     case outputFormat::dot:
-      writeDot(root, out, request.depth, request.labels, request.root);
+      writeDot(root, out, request.depth, request.labels, rules);
       break;
     case outputFormat::trace:
       writeTrace(root, out, request.depth, request.ascii,
-                 request.labels.names, request.root);
+                 request.labels.names, rules);
       break;
     case outputFormat::jsonTrace:
-      writeJsonTrace(root, out, request.depth, request.root,
-                     request.recordKeys);
+      writeJsonTrace(root, out, request.depth, rules, request.recordKeys,
+                     request.labels.names);
       break;
     case outputFormat::html:
       writePage(root, out, request.depth, request.labels.names, request.root);

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "search/search.h"
 #include "tree/tree.h"
 
 // The forms an evaluated tree is written in.
@@ -32,10 +33,13 @@ constexpr int drawnLevels = 16;
 
 // What a picture labels its positions with beyond what they do: with
 // `search`, what the search knows in place of the minimax values; with
-// `names`, each position's name (see names.h).
+// `names`, each position's name (see names.h). With `blank`, the picture
+// is a question: every position drawn, the leaves with their values, the
+// others with none, and no mark of the search (not with `search`).
 struct pictureLabels {
   bool search = false;
   bool names = false;
+  bool blank = false;
 };
 
 // outputRequest
@@ -45,7 +49,7 @@ struct pictureLabels {
 // chooses its own); `ascii` draws and traces in ASCII characters;
 // `labels` are the pictures' labels, `labels.names` also names positions
 // in the report and the trace; `root` is the player who moved at the root
-// when the tree was evaluated. `recordKeys`, when not empty, are JSON
+// when the tree was evaluated; `cut` is the search's tie rule. `recordKeys`, when not empty, are JSON
 // members ("\"file\": \"a\", ") written first in every JSON object, just
 // after its "{", so that each object of a batch says where its tree came
 // from.
@@ -56,6 +60,7 @@ struct outputRequest {
   pictureLabels labels;
   player root = player::max;
   std::string_view recordKeys;
+  cutRule cut = cutRule::equal;
 };
 
 #endif  // TARVOK_OUTPUTS_REQUEST_H_

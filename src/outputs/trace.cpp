@@ -55,12 +55,14 @@ class tracer {
     at = putText(at, ": ");
     at = putDecimal(at, cut.value);
     at = putText(at, " ");
+    // Under the strict rule a cut passes the bound: "<", ">".
+    const bool strict = cut.rule == cutRule::strict;
     if (maximizing) {
-      at = putText(at, signs_.atLeast);
+      at = putText(at, strict ? std::string_view("> ") : signs_.atLeast);
       at = putText(at, "beta ");
       at = putWindowEnd(at, cut.window.beta);
     } else {
-      at = putText(at, signs_.atMost);
+      at = putText(at, strict ? std::string_view("< ") : signs_.atMost);
       at = putText(at, "alpha ");
       at = putWindowEnd(at, cut.window.alpha);
     }
@@ -138,10 +140,10 @@ class tracer {
 }  // namespace
 
 void writeTrace(node& root, std::ostream& out, int depth, bool ascii,
-                bool names, player rootPlayer) {
+                bool names, searchRules rules) {
   std::optional<breadthFirstNumbers> numbers;
   if (names) numbers.emplace(root);
   blockWriter writer(out);
   tracer lines(writer, depth, ascii, numbers ? &*numbers : nullptr);
-  searchTree(root, lines, rootPlayer);
+  searchTree(root, lines, rules);
 }

@@ -7,6 +7,7 @@
 #include <iosfwd>
 
 #include "outputs/request.h"
+#include "search/search.h"
 #include "tree/tree.h"
 
 // writeTrace()
@@ -48,8 +49,8 @@
 // Streamed in blocks: time is linear in the positions visited and the
 // bytes written; memory is one path, and with `names` two numbers a level.
 // A failed write shows in `out`'s state. REQUIRES: minmax has evaluated
-// `root` with `rootPlayer` moving at the root.
+// `root` with `rules.root` moving at the root under the tie rule `rules.cut`.
 void writeTrace(node& root, std::ostream& out, int depth, bool ascii,
-                bool names, player rootPlayer = player::max);
+                bool names, searchRules rules = {});
 
 #endif  // TARVOK_OUTPUTS_TRACE_H_

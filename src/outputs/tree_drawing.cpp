@@ -13,6 +13,7 @@
 #include "outputs/block_writer.h"
 #include "outputs/names.h"
 #include "outputs/search_text.h"
+#include "outputs/whole_walk.h"
 #include "search/search.h"
 
 namespace {
@@ -62,6 +63,9 @@ class drawer {
         labels_(labels),
         names_(names) {}
 
+  // Draws the question: no values but the leaves'.
+  void blankOut() { blank_ = true; }
+
   // Inlined into the search, as the plain drawer once was by itself.
   [[gnu::always_inline]] void enter(const searchStep& step) {
     // Labels and names are for the positions drawn: the labels were taken
@@ -94,6 +98,8 @@ class drawer {
     if (labelled && hasLabel) {
       at = putBounded(at, label.value, label.bound, signs_);
       at = putWindow(putText(at, " "), label.window);
+    } else if (blank_ && position.getChildCount() != 0) {
+      --at;  // the blank after "max" or "min"
     } else {
       at = putDecimal(at, position.getValue());
     }
@@ -182,6 +188,7 @@ class drawer {
   const boundSigns signs_;
   searchLabels* labels_;  // those of the positions still to draw
   breadthFirstNumbers* names_;
+  bool blank_ = false;
   // The strokes under the open positions, one a level from level 1 on;
   // the one for level i starts at start_[i].
   std::string columns_;
@@ -193,19 +200,28 @@ class drawer {
 }  // namespace
 
 void drawTree(node& root, std::ostream& out, int depth, bool ascii,
-              pictureLabels labels, player rootPlayer) {
+              pictureLabels labels, searchRules rules) {
   blockWriter writer(out);
+  if (labels.blank) {
+    std::optional<breadthFirstNumbers> names;
+    if (labels.names) names.emplace(root);
+    drawer<true> lines(writer, depth, ascii, rules.root, nullptr,
+                       names ? &*names : nullptr);
+    lines.blankOut();
+    walkWhole(root, lines);
+    return;
+  }
   if (!labels.search && !labels.names) {
-    drawer<false> lines(writer, depth, ascii, rootPlayer, nullptr, nullptr);
-    searchTree(root, lines, rootPlayer);
+    drawer<false> lines(writer, depth, ascii, rules.root, nullptr, nullptr);
+    searchTree(root, lines, rules);
     return;
   }
   searchLabels known;
-  if (labels.search) known = searchLabelsOf(root, depth, rootPlayer);
+  if (labels.search) known = searchLabelsOf(root, depth, rules);
   std::optional<breadthFirstNumbers> names;
   if (labels.names) names.emplace(root);
-  drawer<true> lines(writer, depth, ascii, rootPlayer,
+  drawer<true> lines(writer, depth, ascii, rules.root,
                      labels.search ? &known : nullptr,
                      names ? &*names : nullptr);
-  searchTree(root, lines, rootPlayer);
+  searchTree(root, lines, rules);
 }

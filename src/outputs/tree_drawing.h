@@ -7,6 +7,7 @@
 #include <iosfwd>
 
 #include "outputs/request.h"
+#include "search/search.h"
 #include "tree/tree.h"
 
 // drawTree()
@@ -28,7 +29,7 @@
 //       └── leaf 2
 //
 // for "((3,12,8),(2,4,6),(14,5,2))". A position with children is "max" on
-// a level that maximizes and "min" on one that minimizes, `rootPlayer`
+// a level that maximizes and "min" on one that minimizes, `rules.root`
 // moving at the root (tree/levels.h; by default "max" on the even levels); one
 // without children (a leaf or an empty group) is "leaf". Each is followed
 // by its minimax value. " *" ends every line on the line of play (see
@@ -55,8 +56,8 @@
 // linear in the tree, memory is a few bytes a level, and with
 // `labels.search` 16 bytes for each drawn position with children (the
 // search runs once more before the drawing, to label them). REQUIRES:
-// minmax has evaluated `root` with `rootPlayer`.
+// minmax has evaluated `root` with `rules.root`.
 void drawTree(node& root, std::ostream& out, int depth, bool ascii,
-              pictureLabels labels = {}, player rootPlayer = player::max);
+              pictureLabels labels = {}, searchRules rules = {});
 
 #endif  // TARVOK_OUTPUTS_TREE_DRAWING_H_

@@ -193,8 +193,9 @@ std::string diagnosticAt(std::string_view text, std::string_view name,
 
 std::string strictMessage(std::string_view text, std::string_view name,
                           const strictProblemAt& problem,
-                          excerptCharset charset, std::size_t firstLine) {
-  std::string out = diagnosticAt(text, name, problem.offset, "error",
+                          excerptCharset charset, std::size_t firstLine,
+                          std::string_view kind) {
+  std::string out = diagnosticAt(text, name, problem.offset, kind,
                                  problem.message, true, charset, firstLine);
   if (problem.openAt) {
     out += diagnosticAt(text, name, *problem.openAt, "note",

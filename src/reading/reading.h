@@ -142,6 +142,22 @@ std::optional<std::string> rejection(std::string_view text,
                                      const readingRules& rules,
                                      std::string_view moreNotes = {});
 
+// leniencyWarning()
+//
+// For a `text` read leniently although strict reading would reject it,
+// the warning that says so, or nothing for a plain text: strictMessage's
+// lines under `name` with "warning" in place of "error", then
+// "NAME:LINE:COLUMN: note: read leniently, this text gives V" at the same
+// place, V being `value`, what the lenient reading gave, then `moreNotes`.
+// `rules` says how the text is checked (leadingEmptyLines, crLineEnds,
+// charset, firstLine); rules.strict is not looked at. Costs a check of
+// the text, and the message only when there is a problem.
+std::optional<std::string> leniencyWarning(std::string_view text,
+                                           std::string_view name,
+                                           const readingRules& rules,
+                                           int value,
+                                           std::string_view moreNotes = {});
+
 // evaluateText()
 //
 // The tree `text` holds, read leniently and evaluated: the byte at

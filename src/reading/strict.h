@@ -92,18 +92,20 @@ std::optional<std::string> strictProblem(
 //
 // strictProblem's message for `problem`, which findStrictProblem found in
 // `text`, whose first line is numbered `firstLine` (a text that is one line
-// of a file gives its line's number).
+// of a file gives its line's number). Its first line's KIND is `kind`:
+// "error", or "warning" where the text is read all the same.
 std::string strictMessage(std::string_view text, std::string_view name,
                           const strictProblemAt& problem,
                           excerptCharset charset = excerptCharset::ascii,
-                          std::size_t firstLine = 1);
+                          std::size_t firstLine = 1,
+                          std::string_view kind = "error");
 
 // diagnosticAt()
 //
 // One diagnostic in strictProblem's form: "NAME:LINE:COLUMN: KIND: MESSAGE"
 // and a line end, for the byte at `offset` in `text` (its size: just past
 // the end), then with `withExcerpt` the source line and the caret. KIND is
-// "error" or "note". LINE counts from `firstLine`, the number of the
+// "error", "warning" or "note". LINE counts from `firstLine`, the number of the
 // text's first line.
 std::string diagnosticAt(std::string_view text, std::string_view name,
                          std::size_t offset, std::string_view kind,

@@ -43,6 +43,24 @@ std::optional<std::string> rejection(std::string_view text,
   return message;
 }
 
+std::optional<std::string> leniencyWarning(std::string_view text,
+                                           std::string_view name,
+                                           const readingRules& rules,
+                                           int value,
+                                           std::string_view moreNotes) {
+  const std::optional<strictProblemAt> problem =
+      findStrictProblem(text, rules.leadingEmptyLines, rules.crLineEnds);
+  if (!problem) return std::nullopt;
+  std::string message = strictMessage(text, name, *problem, rules.charset,
+                                      rules.firstLine, "warning");
+  message += diagnosticAt(text, name, problem->offset, "note",
+                          "read leniently, this text gives " +
+                              std::to_string(value),
+                          false, rules.charset, rules.firstLine);
+  message += moreNotes;
+  return message;
+}
+
 node evaluateText(std::string_view text, const readingRules& rules) {
   const std::size_t first =
       treeStart(text, rules.leadingEmptyLines, rules.crLineEnds);

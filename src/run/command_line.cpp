@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,7 +33,12 @@ enum class takes {
   nothing,
   depth,   // an optional DEPTH: decimal digits
   player,  // a PLAYER, required: "max" or "min"
-  jobs     // an N, required: a count of threads, 1 or more
+  jobs,    // an N, required: a count of threads, 1 or more
+  rule,    // a RULE, required: "equal" or "strict"
+  count,   // an N, required: decimal digits, below 2^64
+  range,   // a D or D1-D2, required: decimal digits
+  values,  // a LO..HI, required: two integers, each maybe with "-"
+  when     // a WHEN, required: "auto", "always" or "never"
 };
 
 // The long options, in the order --help lists them. Each either sets an
@@ -75,13 +81,35 @@ constexpr longOption longOptions[] = {
      "--lines", "read every line of each input as a tree of its own"},
     {"jobs", outputFormat::value, takes::jobs, nullptr, "--jobs=N",
      "evaluate on at most N threads (a batch, or one tree)"},
+    {"blank", outputFormat::value, takes::nothing, &commandLine::blank,
+     "--blank", "with --tree or --dot, draw a question: no inner values"},
+    {"cut", outputFormat::value, takes::rule, nullptr, "--cut=RULE",
+     "when to prune: equal (on reaching a bound) or strict"},
+    {"warnings", outputFormat::value, takes::when, nullptr, "--warnings=WHEN",
+     "auto, always, never: warn of a text read leniently"},
+    {"generate", outputFormat::value, takes::count, nullptr, "--generate=N",
+     "write N random trees, one a line, and read nothing"},
+    {"seed", outputFormat::value, takes::count, nullptr, "--seed=S",
+     "with --generate, draw from seed S (default 1)"},
+    {"depth", outputFormat::value, takes::range, nullptr, "--depth=D",
+     "with --generate, leaves at depth D (default 3) or D1-D2"},
+    {"fanout", outputFormat::value, takes::range, nullptr, "--fanout=F",
+     "with --generate, F children a position or F1-F2 (2-3)"},
+    {"values", outputFormat::value, takes::values, nullptr, "--values=LO..HI",
+     "with --generate, leaf values from LO to HI (0..20)"},
+    {"distinct", outputFormat::value, takes::nothing,
+     &commandLine::distinct, "--distinct",
+     "with --generate, no two leaves of a tree alike"},
+    {"min-pruned", outputFormat::value, takes::count, nullptr,
+     "--min-pruned=K", "with --generate, keep trees leaving K unvisited"},
 };
 
 std::string_view optionName(outputFormat output) {
   if (output == outputFormat::jsonTrace) output = outputFormat::trace;
   for (const longOption& option : longOptions) {
-    if (option.flag == nullptr && option.value != takes::player &&
-        option.value != takes::jobs && option.output == output) {
+    if (option.flag == nullptr &&
+        (option.value == takes::nothing || option.value == takes::depth) &&
+        option.output != outputFormat::value && option.output == output) {
       return option.name;
     }
   }
@@ -126,6 +154,47 @@ bool parseDepth(std::string_view text, int& depth) {
   return true;
 }
 
+// An N below 2^64: decimal digits, at least one.
+bool parseCount(std::string_view text, std::uint64_t& count) {
+  if (text.empty()) return false;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  count = value;
+  return true;
+}
+
+// A D or D1-D2, each end saturating as a DEPTH does.
+bool parseRange(std::string_view text, int& low, int& high) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos) {
+    if (!parseDepth(text, low)) return false;
+    high = low;
+    return true;
+  }
+  return parseDepth(text.substr(0, dash), low) &&
+         parseDepth(text.substr(dash + 1), high);
+}
+
+// An integer, maybe with "-", held just past the leaf range's ends.
+bool parseValue(std::string_view text, std::int64_t& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty()) return false;
+  constexpr std::int64_t past = std::int64_t{INT_MAX} + 1;
+  std::int64_t magnitude = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    magnitude = std::min(past, magnitude * 10 + (c - '0'));
+  }
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 bool digitsOnly(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") ==
                               std::string_view::npos;
@@ -167,6 +236,76 @@ std::optional<std::string> applyOption(const longOption& option,
     }
     return std::nullopt;
   }
+  if (option.value == takes::when) {
+    if (value == "auto") {
+      line.warnings = warningsWhen::automatic;
+    } else if (value == "always") {
+      line.warnings = warningsWhen::always;
+    } else if (value == "never") {
+      line.warnings = warningsWhen::never;
+    } else if (!hasValue) {
+      return "option '--" + name + "' needs a value: --" + name +
+             "=auto, --" + name + "=always or --" + name + "=never";
+    } else {
+      return "--" + name + "=WHEN takes 'auto', 'always' or 'never', not " +
+             quoted(value);
+    }
+    return std::nullopt;
+  }
+  if (option.value == takes::rule) {
+    if (value == "equal") {
+      line.cut = cutRule::equal;
+    } else if (value == "strict") {
+      line.cut = cutRule::strict;
+    } else if (!hasValue) {
+      return "option '--" + name + "' needs a value: --" + name +
+             "=equal or --" + name + "=strict";
+    } else {
+      return "--" + name + "=RULE takes 'equal' or 'strict', not " +
+             quoted(value);
+    }
+    return std::nullopt;
+  }
+  if (option.value == takes::count || option.value == takes::range ||
+      option.value == takes::values) {
+    const std::string form(option.form.substr(2));
+    if (!hasValue) {
+      return "option '--" + name + "' needs a value: --" + form;
+    }
+    bool good = false;
+    if (name == "generate") {
+      good = parseCount(value, line.generation.count) &&
+             line.generation.count != 0;
+      line.generate = true;
+    } else if (name == "seed") {
+      good = parseCount(value, line.generation.seed);
+    } else if (name == "min-pruned") {
+      good = parseCount(value, line.generation.minPruned);
+    } else if (name == "depth") {
+      good = parseRange(value, line.generation.shape.depthLow,
+                        line.generation.shape.depthHigh);
+    } else if (name == "fanout") {
+      good = parseRange(value, line.generation.shape.fanoutLow,
+                        line.generation.shape.fanoutHigh);
+    } else {
+      const std::size_t dots = value.find("..");
+      good = dots != std::string_view::npos &&
+             parseValue(value.substr(0, dots),
+                        line.generation.shape.valueLow) &&
+             parseValue(value.substr(dots + 2),
+                        line.generation.shape.valueHigh);
+    }
+    if (name != "generate") line.generationOptions = true;
+    if (good) return std::nullopt;
+    const char* const what =
+        name == "generate"     ? "a number of trees, 1 or more"
+        : name == "seed"       ? "a number from 0 to 18446744073709551615"
+        : name == "min-pruned" ? "a number of positions, 0 or more"
+        : name == "depth"      ? "a height, D or D1-D2"
+        : name == "fanout"     ? "a number of children, F or F1-F2"
+                               : "a range of values, LO..HI";
+    return "--" + form + " takes " + what + ", not " + quoted(value);
+  }
   if (option.value == takes::jobs) {
     if (!hasValue) {
       return "option '--" + name + "' needs a value: --" + name +
@@ -206,8 +345,9 @@ outputRequest outputRequestOf(const commandLine& line) {
   request.form = line.output;
   request.depth = line.depth;
   request.ascii = line.ascii;
-  request.labels = {line.search, line.names};
+  request.labels = {line.search, line.names, line.blank};
   request.root = line.root;
+  request.cut = line.cut;
   return request;
 }
 
@@ -279,6 +419,14 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
       return usageError(line, "unknown argument " + quoted(arg));
     }
   }
+  if (line.distinct) line.generationOptions = true;
+  line.generation.shape.distinct = line.distinct;
+  line.generation.rules = searchRules{line.root, line.cut};
+  if (line.generationOptions && !line.generate) {
+    return usageError(line,
+                      "--seed, --depth, --fanout, --values, --distinct and "
+                      "--min-pruned go with --generate");
+  }
   if (line.strict && line.lenient) {
     return usageError(line,
                       "--strict and --lenient exclude each other: give one "
@@ -293,11 +441,42 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
   if (line.search && chosen != out::tree && chosen != out::dot) {
     return usageError(line, "--search goes with --tree and --dot");
   }
-  if (line.names && chosen != out::explain && chosen != out::tree &&
-      chosen != out::dot && chosen != out::trace && chosen != out::html) {
+  if (line.blank && chosen != out::tree && chosen != out::dot) {
+    return usageError(line, "--blank goes with --tree and --dot");
+  }
+  if (line.blank && line.search) {
     return usageError(line,
-                      "--names goes with --explain, --tree, --dot, --html, "
-                      "and with --trace without --json");
+                      "--blank draws the question and --search the answer: "
+                      "give one of them");
+  }
+  if (line.names && chosen != out::explain && chosen != out::tree &&
+      chosen != out::dot && chosen != out::trace && chosen != out::html &&
+      chosen != out::json && chosen != out::jsonTrace) {
+    return usageError(line,
+                      "--names goes with --explain, --json, --tree, --dot, "
+                      "--trace and --html");
+  }
+  if (line.generate) {
+    if (modeSeen || line.lines) {
+      return usageError(line,
+                        "--generate writes trees and reads nothing: not with "
+                        "-f, --lines or an input");
+    }
+    if (line.output != outputFormat::value) {
+      return usageError(line, "--generate writes trees in the notation: not "
+                              "with --" +
+                                  std::string(optionName(line.output)));
+    }
+    if (auto problem = shapeProblem(line.generation.shape)) {
+      return usageError(line, std::move(*problem));
+    }
+  }
+  // The page draws its own search, by the equal rule: rather a usage error
+  // than a page whose pruning differs from the rule asked for.
+  if (chosen == out::html && line.cut == cutRule::strict) {
+    return usageError(line,
+                      "--html draws the search by --cut=equal only: not with "
+                      "--cut=strict");
   }
   if (chosen == out::html && isBatch(line)) {
     return usageError(line,

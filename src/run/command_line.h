@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "outputs/outputs.h"
+#include "run/generate.h"
 #include "tree/tree.h"
 
 // The data file that `-f` reads, in the current working directory.
@@ -18,6 +19,14 @@ enum class inputSource {
   dataFile,   // an argument starting "-f": tarvok_data.txt
   namedFile,  // FILE: a path that does not begin with "-"
   wholeInput  // "-": all of standard input, without a prompt
+};
+
+// When the prompt and -f warn of a text that strict reading would reject
+// (--warnings=WHEN).
+enum class warningsWhen {
+  automatic,  // auto: when standard error is a terminal, without --lenient
+  always,
+  never
 };
 
 // The most threads --jobs=N asks for: a larger N counts as this.
@@ -42,9 +51,18 @@ struct commandLine {
   bool ascii = false;        // --ascii
   bool search = false;       // --search
   bool names = false;        // --names
+  bool blank = false;        // --blank
+  warningsWhen warnings = warningsWhen::automatic;  // --warnings=WHEN
   bool strict = false;       // --strict
   bool lenient = false;      // --lenient
   player root = player::max;  // --root=PLAYER
+  cutRule cut = cutRule::equal;  // --cut=RULE
+  bool generate = false;  // --generate=N: write random trees, read nothing
+  // What --generate draws: its count, --seed, --depth, --fanout, --values,
+  // --distinct and --min-pruned; its rules are --root's and --cut's.
+  generateRequest generation;
+  bool distinct = false;           // --distinct
+  bool generationOptions = false;  // any of those but --generate itself
   // For namedFile: the option that takes a number given without one just
   // before FILE, when FILE is digits only ("--tree" of "--tree 1"); empty
   // otherwise. A FILE that cannot be opened is then likely "--tree=1".
@@ -62,7 +80,7 @@ bool isBatch(const commandLine& line);
 // outputRequestOf()
 //
 // What `line` asks to be written of each tree: its output, depth, --ascii,
-// --search, --names and --root.
+// --search, --names, --root and --cut.
 outputRequest outputRequestOf(const commandLine& line);
 
 // readsStrictly()
@@ -88,14 +106,18 @@ bool readsStrictly(const commandLine& line);
 //   - anything else, the empty argument included: a usage error naming it.
 // The long options (--json, --explain, --tree[=DEPTH], --dot[=DEPTH],
 // --trace[=DEPTH], --html[=DEPTH], --ascii, --search, --names, --strict,
-// --lenient, --root=PLAYER, --lines, --jobs=N) may stand before or after the mode argument,
+// --lenient, --root=PLAYER, --lines, --jobs=N, --cut=RULE, and --generate=N
+// with --seed=S, --depth=D, --fanout=F, --values=LO..HI, --distinct and
+// --min-pruned=K) may stand before or after the mode argument,
 // and one given twice takes its last value. Two different output options
 // (but --trace with --json, which is the JSON trace), --strict with
 // --lenient, an option given a value it does not take or a bad one are
 // usage errors, and so is a modifier without an output it goes with:
 // --ascii with --tree or the text --trace, --search with --tree or --dot,
 // --names with --explain, --tree, --dot, --html or the text --trace;
-// --html in a batch, too.
+// --html in a batch, too. --generate takes no input, -f included, no
+// output option and no --lines; its modifiers need it, and a shape that
+// shapeProblem (generate.h) rejects is a usage error too.
 commandLine parseCommandLine(const std::vector<std::string>& args);
 
 // helpText()

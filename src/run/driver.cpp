@@ -59,6 +59,30 @@ bool flushed(std::ostream& out, std::ostream& err) {
   return false;
 }
 
+// Whether `err` writes to standard error and that is a terminal.
+bool errorsToTerminal(const std::ostream& err) {
+  return err.rdbuf() == std::cerr.rdbuf() && ::isatty(STDERR_FILENO) == 1;
+}
+
+// Whether a prompt or -f run that `line` describes warns of a text read
+// leniently that strict reading would reject: by default only where a
+// person reads standard error, and not after --lenient, which chose the
+// lenient reading.
+bool warnsOfLeniency(const commandLine& line, const std::ostream& err) {
+  if (line.input != inputSource::prompt && line.input != inputSource::dataFile) {
+    return false;
+  }
+  switch (line.warnings) {
+    case warningsWhen::always:
+      return true;
+    case warningsWhen::never:
+      return false;
+    case warningsWhen::automatic:
+      break;
+  }
+  return !line.lenient && errorsToTerminal(err);
+}
+
 // Whether `in` reads a descriptor that is a terminal.
 bool isTerminal(const std::istream& in) {
   const auto* buffer = dynamic_cast<const descriptorInput*>(in.rdbuf());
@@ -118,8 +142,9 @@ int readText(const commandLine& line, std::istream& in, std::ostream& out,
         err << emptyInput(failedSource::standardInput, {}).message;
         return 1;
       }
-      // Only a strict reading reports it, and only then is it looked at.
-      if (readsStrictly(line) && !in.eof()) {
+      // Only a strict reading or a warning reports it, and only then is it
+      // looked at.
+      if ((readsStrictly(line) || warnsOfLeniency(line, err)) && !in.eof()) {
         into.restOfLine = restOfLine(in, restLooked);
       }
       return 0;
@@ -196,6 +221,8 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
       break;
   }
 
+  if (line.generate) return generateTrees(line.generation, out, err);
+
   // One pool for the whole run. --jobs=N counts the threads that evaluate
   // trees: this one, which also reads and writes, and N - 1 workers;
   // --jobs=1 starts none.
@@ -236,6 +263,17 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
     rules.pool = &*pool;
   }
   node root = evaluateText(input.text, rules);
+  if (!rules.strict && warnsOfLeniency(line, err)) {
+    rules.charset = utf8Locale() ? excerptCharset::utf8 : excerptCharset::ascii;
+    const bool moreOnTheLine =
+        input.restOfLine.find_first_not_of(" \t\r\v\f") != std::string::npos;
+    if (auto warning = leniencyWarning(
+            input.text, input.name, rules, root.getValue(),
+            moreOnTheLine ? restOfLineNote(input, rules.charset)
+                          : std::string())) {
+      err << *warning;
+    }
+  }
   writeResult(outputRequestOf(line), root, out);
   if (teardownSkipped) leaveUnfreed(std::move(root));
   return flushed(out, err) ? 0 : 1;

@@ -26,16 +26,37 @@ struct searchStep {
   bool onLine = false;  // on the line of play (the root is)
 };
 
+// When a position stops with children left: the tie rule.
+enum class cutRule : unsigned char {
+  equal,  // when its value reaches the bound: v >= beta, v <= alpha
+  strict  // only when its value passes the bound: v > beta, v < alpha
+};
+
+// The rules of one search: who moves at the root and the tie rule. Made
+// from a player alone, the tie rule is cutRule::equal.
+struct searchRules {
+  player root = player::max;
+  cutRule cut = cutRule::equal;
+  constexpr searchRules() = default;
+  constexpr searchRules(player rootPlayer, cutRule tieRule = cutRule::equal)
+      : root(rootPlayer), cut(tieRule) {}
+};
+
 // searchTree()
 //
 // Runs alpha-beta over the tree at `root`, children in list order, with
-// the window [-2147483648, 2147483647], `rootPlayer` moving at the root. A
+// the window [-2147483648, 2147483647], `rules.root` moving at the root. A
 // position with children starts from its level's start value (tree/levels.h:
 // the smallest 32-bit integer on a level that maximizes, the largest on one
 // that minimizes), whatever value it holds; a position without children
-// is worth the value it holds. A maximizing position stops after the first child that brings its value
-// to beta or above, else raises alpha to its value; a minimizing one stops
-// at alpha or below, else lowers beta.
+// is worth the value it holds. Under cutRule::equal a maximizing position
+// stops after the first child that brings its value to beta or above, else
+// raises alpha to its value; a minimizing one stops at alpha or below, else
+// lowers beta. Under cutRule::strict a maximizing position stops only
+// above beta and a minimizing one only below alpha; a value equal to the
+// bound narrows the window as any other. The root's value is the same
+// under both rules; the strict rule visits every position the equal one
+// does, and more where a value ties a bound.
 //
 // Tells `visitor`, in text order:
 //   visitor.enter(step)         a position the search visits, before its
@@ -61,15 +82,15 @@ struct searchStep {
 //                                        and the window left with.
 // Other visitors pay nothing for this: it is chosen at compile time.
 template <class Visitor>
-int searchTree(node& root, Visitor& visitor,
-               player rootPlayer = player::max);
+int searchTree(node& root, Visitor& visitor, searchRules rules = {});
 
 // Who moves at a position the search visits: a position with children
 // maximizes or minimizes; one without (a leaf or an empty group) is a leaf.
 enum class searchPlayer : unsigned char { max, min, leaf };
 
 // The window of a position: its value matters to the search only strictly
-// between alpha and beta. Starts as [-2147483648, 2147483647] at the root.
+// between alpha and beta (under cutRule::strict, at alpha and beta too).
+// Starts as [-2147483648, 2147483647] at the root.
 struct searchWindow {
   int alpha = 0;
   int beta = 0;
@@ -77,12 +98,14 @@ struct searchWindow {
 
 // A stop with children left: the value reached, the window at that moment
 // (a maximizing position's value is at or above beta, a minimizing one's
-// at or below alpha), and the first move skipped; the moves from it to
-// the last are all skipped.
+// at or below alpha; strictly so under cutRule::strict), the first move
+// skipped (the moves from it to the last are all skipped), and the tie
+// rule the search follows.
 struct searchCut {
   int value = 0;
   searchWindow window;
   std::size_t firstSkipped = 0;
+  cutRule rule = cutRule::equal;
 };
 
 // What a backed-up value proves about the position's minimax value.
@@ -168,7 +191,9 @@ inline searchStep childStep(frame& parent, std::size_t index) {
 }  // namespace searchDetail
 
 template <class Visitor>
-int searchTree(node& root, Visitor& visitor, player rootPlayer) {
+int searchTree(node& root, Visitor& visitor, searchRules rules) {
+  const player rootPlayer = rules.root;
+  const bool strict = rules.cut == cutRule::strict;
   using searchDetail::frame;
   constexpr bool windowed = searchDetail::followsWindow<Visitor>::value;
   searchStep rootStep;
@@ -244,16 +269,16 @@ int searchTree(node& root, Visitor& visitor, player rootPlayer) {
   };
   // Folds a child's search value into the open position `at`, and tells
   // the visitor of the children it then skips.
-  auto fold = [&visitor](frame* at, int childValue) {
+  auto fold = [&visitor, strict, &rules](frame* at, int childValue) {
     if (at->maximizing) {
       if (childValue > at->value) at->value = childValue;
-      if (at->value < at->beta) {
+      if (at->value < at->beta || (strict && at->value == at->beta)) {
         if (at->value > at->alpha) at->alpha = at->value;
         return;
       }
     } else {
       if (childValue < at->value) at->value = childValue;
-      if (at->value > at->alpha) {
+      if (at->value > at->alpha || (strict && at->value == at->alpha)) {
         if (at->value < at->beta) at->beta = at->value;
         return;
       }
@@ -270,7 +295,7 @@ int searchTree(node& root, Visitor& visitor, player rootPlayer) {
       }
       visitor.cut(at->step, searchCut{at->value,
                                       searchWindow{at->alpha, at->beta},
-                                      at->next + 1});
+                                      at->next + 1, rules.cut});
     }
     for (; at->next < at->step.children; ++at->next) {
       visitor.skip(searchDetail::childStep(*at, at->next));

@@ -67,8 +67,8 @@ struct figureCounter {
 
 }  // namespace
 
-searchFigures searchFiguresOf(node& root, player rootPlayer) {
+searchFigures searchFiguresOf(node& root, searchRules rules) {
   figureCounter counter;
-  counter.figures.value = searchTree(root, counter, rootPlayer);
+  counter.figures.value = searchTree(root, counter, rules);
   return counter.figures;
 }

@@ -50,7 +50,7 @@ struct searchFigures {
 // searchFiguresOf()
 //
 // searchTree's figures for the tree at `root`, without the paths.
-searchFigures searchFiguresOf(node& root, player rootPlayer = player::max);
+searchFigures searchFiguresOf(node& root, searchRules rules = {});
 
 // The size and the search figures together.
 struct treeAnalysis {
@@ -66,7 +66,7 @@ struct treeAnalysis {
 // searchTree does. Touches each position once.
 template <class Visitor>
 treeAnalysis analyzeTree(node& root, Visitor& visitor,
-                         player rootPlayer = player::max);
+                         searchRules rules = {});
 
 // Tracks the path of the position a searchTree visitor is told about:
 // call enter() and skip() with each step; path() is then that step's path.
@@ -125,9 +125,9 @@ struct counting {
 }  // namespace searchDetail
 
 template <class Visitor>
-treeAnalysis analyzeTree(node& root, Visitor& visitor, player rootPlayer) {
+treeAnalysis analyzeTree(node& root, Visitor& visitor, searchRules rules) {
   searchDetail::counting<Visitor> counter{visitor, {}};
-  counter.figures.search.value = searchTree(root, counter, rootPlayer);
+  counter.figures.search.value = searchTree(root, counter, rules);
   counter.figures.size.positions += counter.figures.search.visited;
   counter.figures.size.leaves += counter.figures.search.leavesVisited;
   return counter.figures;

@@ -31,9 +31,9 @@ struct labelRecorder {
 
 }  // namespace
 
-searchLabels searchLabelsOf(node& root, int depth, player rootPlayer) {
+searchLabels searchLabelsOf(node& root, int depth, searchRules rules) {
   labelRecorder recorder{depth < 0 ? std::numeric_limits<int>::max() : depth,
                          {}};
-  searchTree(root, recorder, rootPlayer);
+  searchTree(root, recorder, rules);
   return std::move(recorder.labels);
 }

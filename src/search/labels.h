@@ -25,12 +25,12 @@ using searchLabels = std::deque<searchLabel>;
 //
 // The label of every position with children that searchTree visits in the
 // tree at `root`, at most `depth` levels below it (a negative `depth`, all
-// levels), `rootPlayer` moving at the root, in the order it enters them,
+// levels), `rules.root` moving at the root under the tie rule `rules.cut`, in the order it enters them,
 // which is text order. A picture drawn by searchTree to `depth` levels
 // meets the positions it draws in the same order, and takes the labels one
 // by one. Linear in the positions visited; memory is 16 bytes for each
 // position labelled.
 searchLabels searchLabelsOf(node& root, int depth,
-                            player rootPlayer = player::max);
+                            searchRules rules = {});
 
 #endif  // TARVOK_SEARCH_LABELS_H_

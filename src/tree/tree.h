@@ -1,8 +1,10 @@
 // The tree layer: one position of a game tree and, through its child list,
 // the whole subtree below it (tree/node.h), the rule for who moves on each
 // level and how deep a tree may be (tree/levels.h), and the minimax values
-// and parent links of a tree built in memory (here). Everything above this
-// layer takes the tree from here; it needs only the standard library.
+// and parent links of a tree built in memory (here), and the seeded random
+// numbers that random trees are drawn with (tree/seeded_random.h).
+// Everything above this layer takes the tree from here; it needs only the
+// standard library.
 #ifndef TARVOK_TREE_TREE_H_
 #define TARVOK_TREE_TREE_H_
 
@@ -10,6 +12,7 @@
 
 #include "tree/levels.h"
 #include "tree/node.h"
+#include "tree/seeded_random.h"
 
 // minmax()
 //

@@ -143,8 +143,25 @@ TEST_F(searchOutputs, ModifiersGoOnlyWithTheOutputsTheyChange) {
       "--ascii goes with --tree, and with --trace without --json";
   const std::string search = "--search goes with --tree and --dot";
   const std::string names =
-      "--names goes with --explain, --tree, --dot, --html, and with --trace "
-      "without --json";
+      "--names goes with --explain, --json, --tree, --dot, --trace and "
+      "--html";
+  // With names, the example's JSON trace ends each event with the name of
+  // its position, lettered breadth first: A the root, B to D its moves, E
+  // to M their leaves; the cut is C's.
+  std::string namedTrace;
+  {
+    const char* const eventNames[] = {"A", "B", "E", "E", "F", "F", "G", "G",
+                                      "B", "C", "H", "H", "C", "C", "D", "K",
+                                      "K", "L", "L", "M", "M", "D", "A"};
+    std::size_t from = 0;
+    for (const char* name : eventNames) {
+      const std::size_t end = exampleJsonTrace.find("}\n", from);
+      namedTrace += exampleJsonTrace.substr(from, end - from) +
+                    ", \"name\": \"" + name + "\"}\n";
+      from = end + 2;
+    }
+    EXPECT_EQ(exampleJsonTrace.size(), from);
+  }
   const Case cases[] = {
       {__LINE__,
        {{"--trace", "--explain", "-f"}, {}, example},
@@ -216,18 +233,26 @@ TEST_F(searchOutputs, ModifiersGoOnlyWithTheOutputsTheyChange) {
        2,
        "",
        usageError(search)},
-      // --names: all but JSON and the plain value.
+      // --names: all but the plain value; JSON too, as an exercise's key.
       {__LINE__, {{"-f", "--names"}, {}, example}, 2, "", usageError(names)},
       {__LINE__,
        {{"--names", "--json", "-f"}, {}, example},
-       2,
-       "",
-       usageError(names)},
+       0,
+       "{\"value\": 3, \"best_moves\": [1], \"move_values\": [3, 2, 2], "
+       "\"line\": [{\"move\": 1, \"value\": 3}, {\"move\": 1, \"value\": "
+       "3}], \"positions\": 13, \"leaves\": 9, \"height\": 2, "
+       "\"alpha_beta\": {\"value\": 3, \"visited\": 11, \"leaves_visited\": "
+       "7, \"pruned\": [[2, 2], [2, 3]], \"pruned_leaves\": [4, 6]}, "
+       "\"names\": {\"\": \"A\", \"1\": \"B\", \"1.1\": \"E\", \"1.2\": "
+       "\"F\", \"1.3\": \"G\", \"2\": \"C\", \"2.1\": \"H\", \"2.2\": "
+       "\"I\", \"2.3\": \"J\", \"3\": \"D\", \"3.1\": \"K\", \"3.2\": "
+       "\"L\", \"3.3\": \"M\"}}\n",
+       ""},
       {__LINE__,
        {{"--names", "--trace", "--json", "-f"}, {}, example},
-       2,
-       "",
-       usageError(names)},
+       0,
+       namedTrace,
+       ""},
   };
   for (const Case& c : cases) check(c, start(c.how));
 }

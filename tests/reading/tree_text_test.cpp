@@ -67,4 +67,68 @@ TEST(evaluateText, DropsTheByteWhereTheTreeStarts) {
   }
 }
 
+TEST(leniencyWarning, SaysWhatStrictReadingWouldRejectAndWhatWasRead) {
+  struct Case {
+    int line;
+    const char* text;
+    bool leadingEmptyLines;
+    int value;
+    const char* warning;  // null: none
+  };
+  const Case cases[] = {
+      {__LINE__, "((3,5),(2,9))", false, 3, nullptr},
+      {__LINE__, "\n\n((3, 5), (2, 9))\n", true, 3, nullptr},
+      // The word typed at the prompt ends at the blank.
+      {__LINE__, "((1,", false, 1,
+       "<stdin>:1:5: warning: expected a leaf or '(' after ',', found the end "
+       "of the text\n"
+       "    1 | ((1,\n"
+       "      |     ^\n"
+       "<stdin>:1:2: note: to match this '('\n"
+       "    1 | ((1,\n"
+       "      |  ^\n"
+       "<stdin>:1:5: note: read leniently, this text gives 1\n"},
+      {__LINE__, "[[3,12,8],[2,4,6],[14,5,2]]", false, 14,
+       "<stdin>:1:1: warning: expected '(' to open the tree, found '['; did "
+       "you mean '('?\n"
+       "    1 | [[3,12,8],[2,4,6],[14,5,2]]\n"
+       "      | ^\n"
+       "<stdin>:1:1: note: read leniently, this text gives 14\n"},
+      // The first line counts when empty lines may come first.
+      {__LINE__, "\n(3 5)", true, 35,
+       "<stdin>:2:4: warning: expected ',' or ')' after the leaf 3, found "
+       "'5'\n"
+       "    2 | (3 5)\n"
+       "      |    ^\n"
+       "<stdin>:2:4: note: read leniently, this text gives 35\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    readingRules rules;
+    rules.leadingEmptyLines = c.leadingEmptyLines;
+    rules.strict = true;  // not looked at
+    const auto warning =
+        leniencyWarning(c.text, "<stdin>", rules, c.value, "more\n");
+    if (c.warning == nullptr) {
+      EXPECT_FALSE(warning) << warning.value_or("");
+    } else {
+      ASSERT_TRUE(warning);
+      EXPECT_EQ(std::string(c.warning) + "more\n", *warning);
+    }
+  }
+  // A minus sign pasted from a PDF is named, in UTF-8 where the terminal
+  // shows it.
+  readingRules utf8;
+  utf8.leadingEmptyLines = false;
+  utf8.charset = excerptCharset::utf8;
+  EXPECT_EQ(
+      "<stdin>:1:5: warning: expected a leaf or '(' after ',', found U+2212 "
+      "MINUS SIGN; did you mean '-'?\n"
+      "    1 | ((3,\u22125),(2,9))\n"
+      "      |     ^\n"
+      "<stdin>:1:5: note: read leniently, this text gives 3\n",
+      leniencyWarning("((3,\xe2\x88\x92" "5),(2,9))", "<stdin>", utf8, 3)
+          .value_or(""));
+}
+
 }  // namespace

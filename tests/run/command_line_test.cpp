@@ -128,6 +128,59 @@ TEST(commandLineTwice, TheLastPlayerAndReadingHold) {
   EXPECT_EQ("-f", parsed({"--json", "--", "-f"}).path);
 }
 
+TEST(commandLineCut, TheLastRuleHoldsAndReachesTheRequest) {
+  auto parsed = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "tarvok");
+    const commandLine line = parseCommandLine(args);
+    EXPECT_EQ(commandLine::action::evaluate, line.what) << line.message;
+    return line;
+  };
+  EXPECT_EQ(cutRule::equal, parsed({"-"}).cut);
+  EXPECT_EQ(cutRule::strict, parsed({"--cut=strict", "-"}).cut);
+  EXPECT_EQ(cutRule::equal, parsed({"--cut=strict", "-", "--cut=equal"}).cut);
+  // After -f only the long options count, --cut among them.
+  EXPECT_EQ(cutRule::strict, parsed({"-f", "x", "--cut=strict"}).cut);
+  EXPECT_EQ(cutRule::strict,
+            outputRequestOf(parsed({"--explain", "--cut=strict", "-"})).cut);
+  EXPECT_EQ(player::min,
+            outputRequestOf(parsed({"--cut=strict", "--root=min", "-"})).root);
+}
+
+TEST(commandLineGenerate, ReadsTheShapeAndTheRules) {
+  const commandLine line = parseCommandLine(
+      {"tarvok", "--generate=18446744073709551615", "--seed=0", "--depth=2-5",
+       "--fanout=1-4", "--values=-2147483647..-3", "--distinct",
+       "--min-pruned=7", "--root=min", "--cut=strict"});
+  ASSERT_EQ(commandLine::action::evaluate, line.what) << line.message;
+  EXPECT_TRUE(line.generate);
+  const generateRequest& g = line.generation;
+  EXPECT_EQ(18446744073709551615u, g.count);
+  EXPECT_EQ(0u, g.seed);
+  EXPECT_EQ(2, g.shape.depthLow);
+  EXPECT_EQ(5, g.shape.depthHigh);
+  EXPECT_EQ(1, g.shape.fanoutLow);
+  EXPECT_EQ(4, g.shape.fanoutHigh);
+  EXPECT_EQ(-2147483647, g.shape.valueLow);
+  EXPECT_EQ(-3, g.shape.valueHigh);
+  EXPECT_TRUE(g.shape.distinct);
+  EXPECT_EQ(7u, g.minPruned);
+  EXPECT_EQ(player::min, g.rules.root);
+  EXPECT_EQ(cutRule::strict, g.rules.cut);
+  // The defaults, and one value alone for both ends of a range.
+  const commandLine plain =
+      parseCommandLine({"tarvok", "--depth=4", "--generate=1"});
+  ASSERT_EQ(commandLine::action::evaluate, plain.what) << plain.message;
+  EXPECT_EQ(1u, plain.generation.seed);
+  EXPECT_EQ(4, plain.generation.shape.depthLow);
+  EXPECT_EQ(4, plain.generation.shape.depthHigh);
+  EXPECT_EQ(2, plain.generation.shape.fanoutLow);
+  EXPECT_EQ(3, plain.generation.shape.fanoutHigh);
+  EXPECT_EQ(0, plain.generation.shape.valueLow);
+  EXPECT_EQ(20, plain.generation.shape.valueHigh);
+  EXPECT_FALSE(plain.generation.shape.distinct);
+  EXPECT_EQ(cutRule::equal, plain.generation.rules.cut);
+}
+
 TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
   struct Case {
     int line;
@@ -156,6 +209,67 @@ TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
        "--jobs=N takes a number of threads, 1 or more, not '0'"},
       {__LINE__, {"--jobs", "-"},
        "option '--jobs' needs a value: --jobs=N, N threads at most"},
+      {__LINE__, {"--cut=equal", "--cut=Strict", "-"},
+       "--cut=RULE takes 'equal' or 'strict', not 'Strict'"},
+      {__LINE__, {"--cut=", "-"}, "--cut=RULE takes 'equal' or 'strict', not ''"},
+      {__LINE__, {"--cut", "-"},
+       "option '--cut' needs a value: --cut=equal or --cut=strict"},
+      {__LINE__, {"--json", "--cut=strict", "--tree"},
+       "--json and --tree exclude each other: give one of them"},
+      {__LINE__, {"--warnings", "-"},
+       "option '--warnings' needs a value: --warnings=auto, --warnings=always "
+       "or --warnings=never"},
+      {__LINE__, {"--warnings=Always"},
+       "--warnings=WHEN takes 'auto', 'always' or 'never', not 'Always'"},
+      {__LINE__, {"--html", "--cut=strict", "-"},
+       "--html draws the search by --cut=equal only: not with --cut=strict"},
+      {__LINE__, {"--blank", "-"}, "--blank goes with --tree and --dot"},
+      {__LINE__, {"--blank", "--json", "-"}, "--blank goes with --tree and --dot"},
+      {__LINE__, {"--dot", "--blank", "--search", "-"},
+       "--blank draws the question and --search the answer: give one of them"},
+      {__LINE__, {"--generate=2", "--depth=0-"},
+       "--depth=D takes a height, D or D1-D2, not '0-'"},
+      {__LINE__, {"--generate=2", "--depth=-3"},
+       "--depth=D takes a height, D or D1-D2, not '-3'"},
+      {__LINE__, {"--generate=2", "--depth=3-2"},
+       "--depth=D takes a height from 1 to 9999, or D1-D2 with D1 <= D2"},
+      {__LINE__, {"--generate=2", "--values=5..1"},
+       "--values=LO..HI takes LO <= HI, both from -2147483647 to 2147483647"},
+      {__LINE__, {"--generate=2", "--values=5"},
+       "--values=LO..HI takes a range of values, LO..HI, not '5'"},
+      {__LINE__, {"--generate=2", "--values=1..-"},
+       "--values=LO..HI takes a range of values, LO..HI, not '1..-'"},
+      {__LINE__, {"--generate=2", "--values=0..99999999999"},
+       "--values=LO..HI takes LO <= HI, both from -2147483647 to 2147483647"},
+      {__LINE__, {"--generate=0"},
+       "--generate=N takes a number of trees, 1 or more, not '0'"},
+      {__LINE__, {"--generate=1", "--seed=18446744073709551616"},
+       "--seed=S takes a number from 0 to 18446744073709551615, not "
+       "'18446744073709551616'"},
+      {__LINE__, {"--generate=1", "--fanout=2-"},
+       "--fanout=F takes a number of children, F or F1-F2, not '2-'"},
+      {__LINE__, {"--generate=1", "--min-pruned"},
+       "option '--min-pruned' needs a value: --min-pruned=K"},
+      {__LINE__, {"--depth=2", "-"},
+       "--seed, --depth, --fanout, --values, --distinct and --min-pruned go "
+       "with --generate"},
+      {__LINE__, {"--distinct", "-"},
+       "--seed, --depth, --fanout, --values, --distinct and --min-pruned go "
+       "with --generate"},
+      {__LINE__, {"--generate=2", "-"},
+       "--generate writes trees and reads nothing: not with -f, --lines or an "
+       "input"},
+      {__LINE__, {"-f", "--generate=2"},
+       "--generate writes trees and reads nothing: not with -f, --lines or an "
+       "input"},
+      {__LINE__, {"--lines", "--generate=2"},
+       "--generate writes trees and reads nothing: not with -f, --lines or an "
+       "input"},
+      {__LINE__, {"--generate=2", "--trace", "--json"},
+       "--generate writes trees in the notation: not with --trace"},
+      {__LINE__, {"--generate=1", "--fanout=9", "--depth=7"},
+       "a tree of --depth=7 and --fanout=9 could have more than 1000000 "
+       "positions, the most --generate writes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);
@@ -189,7 +303,7 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
     EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
     ++options;
   }
-  EXPECT_EQ(15, options);
+  EXPECT_EQ(25, options);
 }
 
 }  // namespace

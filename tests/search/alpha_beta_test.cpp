@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/tree_helpers.h"
@@ -214,9 +215,11 @@ std::string randomTree(std::mt19937& random, int budget, int depth = 0) {
 }
 
 // Alpha-beta as a textbook writes it, recursively: the value, the visits
-// and every pruned path in order. `maximizingRoot` says who moves first.
+// and every pruned path in order. `maximizingRoot` says who moves first;
+// `strict` cuts only when a value passes the bound.
 struct textbook {
   bool maximizingRoot = true;
+  bool strict = false;
   std::uint64_t visited = 0;
   std::vector<std::string> pruned;
   std::string path;
@@ -232,7 +235,10 @@ struct textbook {
       path = here + (here.empty() ? "" : ".") + std::to_string(i + 1);
       const int child = search(n->getChildAt(i), depth + 1, alpha, beta);
       value = maximizing ? std::max(value, child) : std::min(value, child);
-      if (maximizing ? value >= beta : value <= alpha) {
+      const bool stops =
+          strict ? (maximizing ? value > beta : value < alpha)
+                 : (maximizing ? value >= beta : value <= alpha);
+      if (stops) {
         for (int j = i + 1; j < count; ++j) {
           pruned.push_back(here + (here.empty() ? "" : ".") +
                            std::to_string(j + 1));
@@ -252,8 +258,9 @@ struct skipRecorder {
   paths path;
   std::uint64_t entered = 0;
   std::vector<std::string> skipped;
+  std::vector<std::string> visited;  // every entered path, in order
   void enter(const searchStep& step) {
-    path.of(step);
+    visited.push_back(path.of(step));
     ++entered;
   }
   void skip(const searchStep& step) { skipped.push_back(path.of(step)); }
@@ -275,6 +282,106 @@ TEST(searchTree, AgreesWithATextbookSearchOnRandomTrees) {
     ASSERT_EQ(root.getValue(), value);
     ASSERT_EQ(expected.visited, got.entered);
     ASSERT_EQ(expected.pruned, got.skipped);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The tie rule.
+
+// The pruned paths, "-" for none, then the positions visited.
+std::string prunedUnder(std::string_view text, player rootPlayer,
+                        cutRule rule) {
+  node root = evaluatedTree(text, rootPlayer);
+  skipRecorder got;
+  searchTree(root, got, searchRules{rootPlayer, rule});
+  std::string out;
+  for (const std::string& path : got.skipped) out += path + " ";
+  if (out.empty()) out = "- ";
+  return out + "visits " + std::to_string(got.entered);
+}
+
+TEST(searchTree, CutsOnReachingTheBoundOrOnlyOnPassingItByTheRule) {
+  struct Case {
+    int line;
+    const char* text;
+    player root;
+    const char* equal;
+    const char* strict;
+  };
+  const Case cases[] = {
+      // No value ties a bound: both rules prune 2.2 and 2.3.
+      {__LINE__, example, player::max, "2.2 2.3 visits 11", "2.2 2.3 visits 11"},
+      // 2.1's 3 ties alpha 3: equal cuts there; strict reads 2.2's 1, which
+      // passes alpha at the last child, so nothing is left to skip.
+      {__LINE__, "((3,3),(3,1))", player::max, "2.2 visits 6", "- visits 7"},
+      // The same at a maximizing position: 2.1's 3 ties beta 3.
+      {__LINE__, "((3,3),(3,9))", player::min, "2.2 visits 6", "- visits 7"},
+      // Strict reads on through the ties 2 and 2 and cuts at 1 < alpha 2.
+      {__LINE__, "((2,5),(2,2,1,7))", player::max, "2.2 2.3 2.4 visits 6",
+       "2.4 visits 8"},
+      // A tie two levels down: 1.2.1's 4 reaches beta 4 (from 1.1), so
+      // equal skips 1.2.2; strict reads 1.2.2's 5, which passes it.
+      {__LINE__, "((4,(4,5,0)),(1))", player::max, "1.2.2 1.2.3 visits 7",
+       "1.2.3 visits 8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.text);
+    EXPECT_EQ(c.equal, prunedUnder(c.text, c.root, cutRule::equal));
+    EXPECT_EQ(c.strict, prunedUnder(c.text, c.root, cutRule::strict));
+    // A player alone searches by the equal rule.
+    node root = evaluatedTree(c.text, c.root);
+    skipRecorder byPlayer;
+    searchTree(root, byPlayer, c.root);
+    EXPECT_EQ(std::string(c.equal).substr(0, 1) == "-",
+              byPlayer.skipped.empty());
+  }
+}
+
+TEST(searchTree, TellsTheCutItsRuleAndWindow) {
+  node root = evaluatedTree("((2,5),(2,2,1,7))");
+  windowRecorder got;
+  searchTree(root, got, searchRules{player::max, cutRule::strict});
+  EXPECT_NE(std::string::npos,
+            got.lines.find("cut 2 1 [2,2] from 4\n"));
+  struct ruleRecorder : windowRecorder {
+    std::vector<cutRule> rules;
+    void cut(const searchStep& step, const searchCut& cut) {
+      rules.push_back(cut.rule);
+      windowRecorder::cut(step, cut);
+    }
+  };
+  for (cutRule rule : {cutRule::equal, cutRule::strict}) {
+    ruleRecorder told;
+    searchTree(root, told, searchRules{player::max, rule});
+    ASSERT_EQ(1u, told.rules.size());
+    EXPECT_EQ(rule, told.rules[0]);
+  }
+}
+
+TEST(searchTree, StrictRuleAgreesWithATextbookSearchAndVisitsNoLess) {
+  std::mt19937 random(1226);
+  for (int round = 0; round < 2000; ++round) {
+    const std::string text = randomTree(random, 40);
+    const player rootPlayer = round % 2 == 0 ? player::max : player::min;
+    SCOPED_TRACE(text + (rootPlayer == player::min ? " min" : " max"));
+    node root = evaluatedTree(text, rootPlayer);
+    textbook expected;
+    expected.maximizingRoot = rootPlayer == player::max;
+    expected.strict = true;
+    const int value = expected.search(&root, 0, INT_MIN, INT_MAX);
+    skipRecorder strict;
+    ASSERT_EQ(value,
+              searchTree(root, strict, searchRules{rootPlayer, cutRule::strict}));
+    ASSERT_EQ(root.getValue(), value);
+    ASSERT_EQ(expected.visited, strict.entered);
+    ASSERT_EQ(expected.pruned, strict.skipped);
+    // Every position the equal rule visits, the strict one visits too.
+    skipRecorder equal;
+    ASSERT_EQ(value, searchTree(root, equal, rootPlayer));
+    std::vector<std::string> a = equal.visited, b = strict.visited;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    ASSERT_TRUE(std::includes(b.begin(), b.end(), a.begin(), a.end()));
   }
 }
 
