@@ -1,0 +1,103 @@
+// A small plain tree's value in one pass: plainValue, declared in
+// reading.h. It checks the text against the plain form of strict.h as it
+// reads it and keeps, for every group still open, the best value found in
+// it so far; a group's value is combined into its parent's as its ")"
+// closes it. Anything outside the few cases it takes is left to the full
+// reading, which says why, so that this pass never has to word a message.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "reading/reading.h"
+
+namespace {
+
+// The four bytes of white space the plain form allows.
+bool isWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// More digits than this in one leaf, leading zeros counted, is left to the
+// full reading: 18 digits always fit in 64 bits.
+constexpr int longestRun = 18;
+
+constexpr std::uint64_t largestLeaf = 2147483647;
+
+}  // namespace
+
+std::optional<int> plainValue(std::string_view text, player root) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  // Empty lines before the tree have their own rules: not taken here.
+  if (p == end || *p != '(') return std::nullopt;
+  ++p;
+  // best[d] is the running value of the open group at level d; the root's
+  // group is level 0.
+  int best[plainValueDepth];
+  int level = 0;
+  best[0] = startValue(0, root);
+  // Whether level 0 maximizes; the levels alternate from there.
+  const bool rootMaximizes = maximizes(0, root);
+  const auto combine = [&](int value) {
+    const bool maximizing = ((level & 1) == 0) == rootMaximizes;
+    if (maximizing ? value > best[level] : value < best[level]) {
+      best[level] = value;
+    }
+  };
+  // Just past a "(": an item or ")" may come, after white space.
+  bool afterOpen = true;
+  for (;;) {
+    // An item is expected here: after "(" (where ")" may come instead) or
+    // after ",".
+    while (p != end && isWhite(*p)) ++p;
+    if (p == end) return std::nullopt;
+    if (*p == '(') {
+      if (level + 1 >= plainValueDepth) return std::nullopt;
+      ++level;
+      best[level] = startValue(level, root);
+      ++p;
+      afterOpen = true;
+      continue;
+    }
+    if (*p != ')' || !afterOpen) {
+      // A leaf: an optional "-" directly followed by digits.
+      const bool negative = *p == '-';
+      if (negative) ++p;
+      const char* const digits = p;
+      std::uint64_t magnitude = 0;
+      while (p != end && isDigit(*p)) {
+        if (p - digits == longestRun) return std::nullopt;
+        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+        ++p;
+      }
+      if (p == digits || magnitude > largestLeaf) return std::nullopt;
+      const int value = static_cast<int>(magnitude);
+      combine(negative ? -value : value);
+    } else {
+      // The ")" of "()" or of "( )": an empty group, kept for below.
+    }
+    // After an item, or at an empty group's ")": "," or ")" must follow.
+    for (;;) {
+      while (p != end && isWhite(*p)) ++p;
+      if (p == end) return std::nullopt;
+      if (*p == ',') {
+        ++p;
+        afterOpen = false;
+        break;
+      }
+      if (*p != ')') return std::nullopt;
+      ++p;
+      if (level == 0) {
+        // The root's group is closed: only white space may follow.
+        while (p != end && isWhite(*p)) ++p;
+        if (p != end) return std::nullopt;
+        return best[0];
+      }
+      const int value = best[level];
+      --level;
+      combine(value);
+    }
+  }
+}
