@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "reading/notation.h"
 #include "reading/reading.h"
 
 namespace {
@@ -16,14 +17,6 @@ namespace {
 bool isWhite(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
-
-bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-// More digits than this in one leaf, leading zeros counted, is left to the
-// full reading: 18 digits always fit in 64 bits.
-constexpr int longestRun = 18;
-
-constexpr std::uint64_t largestLeaf = 2147483647;
 
 }  // namespace
 
@@ -66,13 +59,13 @@ std::optional<int> plainValue(std::string_view text, player root) {
       const bool negative = *p == '-';
       if (negative) ++p;
       const char* const digits = p;
+      // The reader's own digits, so that the two cannot read a leaf apart;
+      // a run past the largest leaf saturates just above it.
       std::uint64_t magnitude = 0;
-      while (p != end && isDigit(*p)) {
-        if (p - digits == longestRun) return std::nullopt;
-        magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
-        ++p;
+      p = notation::readDigits(p, end, magnitude);
+      if (p == digits || magnitude > notation::largestLeaf) {
+        return std::nullopt;
       }
-      if (p == digits || magnitude > largestLeaf) return std::nullopt;
       const int value = static_cast<int>(magnitude);
       combine(negative ? -value : value);
     } else {

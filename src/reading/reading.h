@@ -153,9 +153,9 @@ constexpr int plainValueDepth = 256;
 // the plain form as it reads it (strict.h) and builds no tree. Takes only
 // a text whose first byte is its root's "(" and that findStrictProblem
 // accepts, with or without leading empty lines, and whose groups nest at
-// most plainValueDepth deep and leaves are written in at most 18 digits.
-// For any other text (one that is not plain, one with empty lines before
-// the tree, one past those bounds) returns nothing, and the caller reads
+// most plainValueDepth deep. For any other text (one that is not plain,
+// one with empty lines before the tree, one that nests deeper) returns
+// nothing, and the caller reads
 // it as it would without this call, which says why. Nothing is allocated;
 // never throws.
 std::optional<int> plainValue(std::string_view text,

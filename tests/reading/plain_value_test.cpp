@@ -43,18 +43,14 @@ std::optional<int> fullValue(std::string_view text, player root) {
 }
 
 // Whether the full reading accepts `text` but plainValue has reason to
-// leave it: empty lines before it, nesting past plainValueDepth, or a leaf
-// of more than 18 digits.
+// leave it: empty lines before it, or nesting past plainValueDepth.
 bool beyondThePass(std::string_view text) {
   if (text.empty() || text[0] != '(') return true;
   int depth = 0;
   int deepest = 0;
-  std::size_t run = 0;
   for (char c : text) {
     if (c == '(') deepest = std::max(deepest, ++depth);
     if (c == ')') --depth;
-    run = c >= '0' && c <= '9' ? run + 1 : 0;
-    if (run > 18) return true;
   }
   return deepest > plainValueDepth;
 }
@@ -91,8 +87,12 @@ TEST(plainValue, GivesTheValueOfAPlainTextOrNothing) {
       {__LINE__, "(2147483648)", "-", "-"},
       {__LINE__, "(-2147483648)", "-", "-"},
       {__LINE__, "(99999999999999999999)", "-", "-"},
-      // 19 digits: left to the full reading, although plain.
-      {__LINE__, "(0000000000000000005)", "-", "-"},
+      {__LINE__, "(" + std::string(100, '0') + "7,-" + std::string(40, '0') +
+                     "2147483647)",
+       "7", "-2147483647"},
+      {__LINE__, "(1," + std::string(40, '9') + ")", "-", "-"},
+      {__LINE__, "(21474836470)", "-", "-"},
+      {__LINE__, "(-21474836471)", "-", "-"},
       // White space of each kind between items, and after the tree.
       {__LINE__, "( 3 ,\t5\r\n, \n4 )", "5", "3"},
       {__LINE__, "(\n(3 , 5)\r,(2,9) )", "3", "5"},
@@ -163,8 +163,8 @@ TEST(plainValue, GivesTheValueOfAPlainTextOrNothing) {
   EXPECT_EQ(std::optional<int>(3), plainValue("((3,5),(2,9))"));
 }
 
-// A random plain tree text of up to `depth` more levels, with white space
-// of the four kinds between its parts and leaves near the range's ends.
+// Random plain tree texts, with white space of the four kinds between
+// their parts and leaves near the range's ends and past them.
 class plainTexts {
  public:
   explicit plainTexts(unsigned seed) : random_(seed) {}
@@ -234,6 +234,12 @@ class plainTexts {
       case 1:
         out += pick(1) ? "-0" : "007";
         break;
+      case 2:  // up to 12 digits, some out of range
+        if (pick(1)) out += '-';
+        for (unsigned n = 1 + pick(11); n != 0; --n) {
+          out += static_cast<char>('0' + pick(9));
+        }
+        break;
       default:
         out += std::to_string(static_cast<int>(pick(200)) - 100);
         break;
@@ -243,19 +249,31 @@ class plainTexts {
   std::mt19937 random_;
 };
 
-TEST(plainValue, AgreesWithTheReferenceModelOnRandomPlainTrees) {
+TEST(plainValue, AgreesWithTheReferenceModelOnRandomTrees) {
   plainTexts texts(20261226);
+  int inRange = 0;
+  int outOfRange = 0;
   for (int i = 0; i < 20000; ++i) {
     const std::string text = texts.text();
     SCOPED_TRACE(testing::Message() << "tree " << i << ": " << text);
     for (const bool minimizing : {false, true}) {
       reference::position expected;
-      ASSERT_EQ(reference::outcome::ok,
-                reference::parse(text, expected, true, minimizing));
+      const reference::outcome outcome =
+          reference::parse(text, expected, true, minimizing);
+      ASSERT_NE(reference::outcome::tooDeep, outcome);
       const player root = minimizing ? player::min : player::max;
-      EXPECT_EQ(std::optional<int>(expected.value), plainValue(text, root));
+      if (outcome == reference::outcome::ok) {
+        ++inRange;
+        EXPECT_EQ(std::optional<int>(expected.value), plainValue(text, root));
+      } else {
+        ++outOfRange;
+        EXPECT_EQ(std::nullopt, plainValue(text, root));
+      }
     }
   }
+  // Leaves past the range are common enough to be tested, not all.
+  EXPECT_GT(inRange, 20000);
+  EXPECT_GT(outOfRange, 2000);
 }
 
 TEST(plainValue, TakesAPlainTextOrLeavesItToTheFullReading) {
