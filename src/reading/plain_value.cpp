@@ -26,18 +26,15 @@ std::optional<int> plainValue(std::string_view text, player root) {
   // Empty lines before the tree have their own rules: not taken here.
   if (p == end || *p != '(') return std::nullopt;
   ++p;
-  // best[d] is the running value of the open group at level d; the root's
-  // group is level 0.
-  int best[plainValueDepth];
+  // The open group's running value and player, at `level` (the root's
+  // group is level 0); outer[d] holds the running value of the group at
+  // level d while a group inside it is open.
+  int outer[plainValueDepth];
   int level = 0;
-  best[0] = startValue(0, root);
-  // Whether level 0 maximizes; the levels alternate from there.
-  const bool rootMaximizes = maximizes(0, root);
+  int best = startValue(0, root);
+  bool maximizing = maximizes(0, root);
   const auto combine = [&](int value) {
-    const bool maximizing = ((level & 1) == 0) == rootMaximizes;
-    if (maximizing ? value > best[level] : value < best[level]) {
-      best[level] = value;
-    }
+    if (maximizing ? value > best : value < best) best = value;
   };
   // Just past a "(": an item or ")" may come, after white space.
   bool afterOpen = true;
@@ -48,8 +45,10 @@ std::optional<int> plainValue(std::string_view text, player root) {
     if (p == end) return std::nullopt;
     if (*p == '(') {
       if (level + 1 >= plainValueDepth) return std::nullopt;
+      outer[level] = best;
       ++level;
-      best[level] = startValue(level, root);
+      maximizing = !maximizing;
+      best = maximizing ? maximizingStart : minimizingStart;
       ++p;
       afterOpen = true;
       continue;
@@ -86,10 +85,12 @@ std::optional<int> plainValue(std::string_view text, player root) {
         // The root's group is closed: only white space may follow.
         while (p != end && isWhite(*p)) ++p;
         if (p != end) return std::nullopt;
-        return best[0];
+        return best;
       }
-      const int value = best[level];
+      const int value = best;
       --level;
+      best = outer[level];
+      maximizing = !maximizing;
       combine(value);
     }
   }
