@@ -134,9 +134,11 @@ class recordWriter::maker {
     readingRules rules = s_.rules;
     rules.firstLine = tree.lineNumber != 0 ? tree.lineNumber : 1;
     const std::string& messageName = name_.messages;
-    if (rules.strict && s_.line->output == outputFormat::value) {
+    if (rules.strict && s_.line->output == outputFormat::value &&
+        tree.text.size() < defaultSplitBytes) {
       // A small plain tree is checked and evaluated in one pass, without a
-      // tree; any other text takes the full reading below, which words it.
+      // tree; any other text takes the full reading below, which words it,
+      // and a large one may be split among the threads there.
       if (const std::optional<int> value = plainValue(tree.text, rules.root)) {
         valueRecord(*value);
         return;

@@ -19,7 +19,7 @@ namespace {
 
 // Lines of small trees: plain ones with blanks, tabs and CRs, ones
 // with a slip, ones past the one-pass reading's bounds, empty lines and
-// CR LF line ends.
+// CR LF line ends; then one large tree, worth -30.
 std::string smallTrees(unsigned seed, int count) {
   std::mt19937 random(seed);
   const auto pick = [&](unsigned upTo) {
@@ -70,6 +70,10 @@ std::string smallTrees(unsigned seed, int count) {
     text += line;
     text += pick(5) == 0 ? "\r\n" : pick(10) == 0 ? "\n\n" : "\n";
   }
+  // A line long enough to be split among the threads.
+  std::string large = "(";
+  for (int i = 0; i < 100000; ++i) large += "-31,";
+  text += large + "(5,-30))\n";
   return text;
 }
 
@@ -112,6 +116,8 @@ TEST_F(batchSmallTrees, GiveTheRecordsAndMessagesOfTheFullReading) {
       EXPECT_EQ(1, values.status);
       EXPECT_EQ(json.status, values.status);
       EXPECT_EQ(expected, values.out);
+      ASSERT_GE(values.out.size(), 4u);
+      EXPECT_EQ("-30\n", values.out.substr(values.out.size() - 4));
       EXPECT_EQ(json.err, values.err);
     }
   }
