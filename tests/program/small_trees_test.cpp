@@ -19,7 +19,8 @@ namespace {
 
 // Lines of small trees: plain ones with blanks, tabs and CRs, ones
 // with a slip, ones past the one-pass reading's bounds, empty lines and
-// CR LF line ends; then one large tree, worth -30.
+// CR LF line ends; then one large tree, worth -30, or -31 with the
+// minimizing player at the root.
 std::string smallTrees(unsigned seed, int count) {
   std::mt19937 random(seed);
   const auto pick = [&](unsigned upTo) {
@@ -117,7 +118,8 @@ TEST_F(batchSmallTrees, GiveTheRecordsAndMessagesOfTheFullReading) {
       EXPECT_EQ(json.status, values.status);
       EXPECT_EQ(expected, values.out);
       ASSERT_GE(values.out.size(), 4u);
-      EXPECT_EQ("-30\n", values.out.substr(values.out.size() - 4));
+      EXPECT_EQ(root == std::string("--root=max") ? "-30\n" : "-31\n",
+                values.out.substr(values.out.size() - 4));
       EXPECT_EQ(json.err, values.err);
     }
   }
