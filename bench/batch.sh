@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times batches: `tarvok --lines FILE` on a million small trees of 20 to
 # 200 bytes and on a thousand trees of 100 KB, at --jobs=1, 2, 4, 8 and the
-# number of cores, against the floor program on the same bytes, and the
-# cost of a tree at --jobs=1 against one process a tree. Prints Markdown
+# number of cores, and with --json at --jobs=1 and 8, against the floor
+# program on the same bytes, and the cost of a tree at --jobs=1 against one
+# process a tree. Prints Markdown
 # tables: median wall time over alternating runs, trees a second, MB/s,
 # the ratio to the floor, the speed-up over --jobs=1 and peak resident
 # memory; then the same at --jobs=8 pinned to 8 cores with taskset, the
@@ -43,43 +44,47 @@ cores=$(nproc)
 echo "tarvok batch benchmark, $(date -u '+%Y-%m-%d %H:%M'), $cores cores available, $(uname -m); medians of $runs alternating runs"
 echo "load before: $(uptime)"
 echo
-echo "| input | trees | MB | --jobs | pinned | time s | trees/s | MB/s | × floor | × --jobs=1 | peak MiB |"
-echo "|---|---:|---:|---:|---|---:|---:|---:|---:|---:|---:|"
+echo "| input | trees | MB | output | --jobs | pinned | time s | trees/s | MB/s | × floor | × --jobs=1 | peak MiB |"
+echo "|---|---:|---:|---|---:|---|---:|---:|---:|---:|---:|---:|"
 for input in small large; do
   file=$input.txt
   count=$(wc -l < "$file")
   bytes=$(stat -c %s "$file")
-  # "jobs pin": pin is a taskset CPU list, or - for none.
-  configs=("1 -" "2 -" "4 -" "8 -" "$cores -" "8 0-7")
+  # "jobs pin output": pin is a taskset CPU list, or - for none; output is
+  # value, the default, or json for --json.
+  configs=("1 - value" "2 - value" "4 - value" "8 - value" "$cores - value"
+           "8 0-7 value" "1 - json" "8 - json")
   floors=()
   declare -A times=() peaks=()
   for ((r = 0; r < runs; r++)); do
     floors+=("$(timed "$bin/tarvok_floor" "$file" | cut -d' ' -f1)")
     for config in "${configs[@]}"; do
-      read -r jobs pin <<<"$config"
+      read -r jobs pin form <<<"$config"
+      args=(--lines --jobs="$jobs")
+      [[ $form == json ]] && args+=(--json)
       if [[ $pin == - ]]; then
-        result=$(timed "$bin/tarvok" --lines --jobs="$jobs" "$file")
+        result=$(timed "$bin/tarvok" "${args[@]}" "$file")
       else
-        result=$(timed taskset -c "$pin" "$bin/tarvok" --lines --jobs="$jobs" "$file")
+        result=$(timed taskset -c "$pin" "$bin/tarvok" "${args[@]}" "$file")
       fi
       times[$config]+="${result% *} "
       peaks[$config]+="${result#* } "
     done
   done
   floor=$(printf '%s\n' "${floors[@]}" | median)
-  one=$(printf '%s\n' ${times["1 -"]} | median)
   for config in "${configs[@]}"; do
-    read -r jobs pin <<<"$config"
+    read -r jobs pin form <<<"$config"
+    one=$(printf '%s\n' ${times["1 - $form"]} | median)
     t=$(printf '%s\n' ${times[$config]} | median)
     peak=$(printf '%s\n' ${peaks[$config]} | median)
     awk -v input="$input" -v n="$count" -v b="$bytes" -v j="$jobs" -v p="$pin" \
-        -v t="$t" -v f="$floor" -v o="$one" -v k="$peak" 'BEGIN {
-      printf "| %s | %d | %.0f | %d | %s | %.3f | %.0f | %.0f | %.1f | %.1f | %.0f |\n",
-        input, n, b / 1e6, j, (p == "-" ? "no" : "cores " p), t, n / t,
+        -v out="$form" -v t="$t" -v f="$floor" -v o="$one" -v k="$peak" 'BEGIN {
+      printf "| %s | %d | %.0f | %s | %d | %s | %.3f | %.0f | %.0f | %.1f | %.1f | %.0f |\n",
+        input, n, b / 1e6, out, j, (p == "-" ? "no" : "cores " p), t, n / t,
         b / 1e6 / t, t / f, o / t, k / 1024 }'
   done
   awk -v input="$input" -v f="$floor" -v b="$bytes" 'BEGIN {
-    printf "| %s floor | | | | | %.3f | | %.0f | 1.0 | | |\n", input, f, b / 1e6 / f }'
+    printf "| %s floor | | | | | | %.3f | | %.0f | 1.0 | | |\n", input, f, b / 1e6 / f }'
   unset times peaks
 done
 

@@ -158,6 +158,25 @@ std::optional<std::string> leniencyWarning(std::string_view text,
                                            int value,
                                            std::string_view moreNotes = {});
 
+// How deeply plainValue follows groups, the root's own counted; a text
+// that nests deeper is left to the full reading.
+constexpr int plainValueDepth = 256;
+
+// plainValue()
+//
+// The value evaluateText gives for `text` with `root` moving at the root,
+// for a small plain text, found in one pass that checks the text against
+// the plain form as it reads it (strict.h) and builds no tree. Takes only
+// a text whose first byte is its root's "(" and that findStrictProblem
+// accepts, with or without leading empty lines, and whose groups nest at
+// most plainValueDepth deep. For any other text (one that is not plain,
+// one with empty lines before the tree, one that nests deeper) returns
+// nothing, and the caller reads
+// it as it would without this call, which says why. Nothing is allocated;
+// never throws.
+std::optional<int> plainValue(std::string_view text,
+                              player root = player::max);
+
 // evaluateText()
 //
 // The tree `text` holds, read leniently and evaluated: the byte at

@@ -174,11 +174,33 @@ class recordWriter::maker {
     out += " <==\n";
   }
 
+  // The record of a tree whose value alone is asked for.
+  void valueRecord(int value) {
+    if (s_.severalInputs) {
+      b_.out += shownName_;
+      b_.out += ": ";
+    }
+    char digits[16];
+    b_.out.append(digits,
+                  std::to_chars(digits, digits + sizeof digits, value).ptr);
+    b_.out += '\n';
+  }
+
   // The record of one tree, or its failure; true when it is deferred.
   bool tree(const treeText& tree) {
     readingRules rules = s_.rules;
     rules.firstLine = tree.lineNumber != 0 ? tree.lineNumber : 1;
     const std::string& messageName = name_.messages;
+    if (rules.strict && s_.line->output == outputFormat::value &&
+        tree.text.size() < defaultSplitBytes) {
+      // A small plain tree is checked and evaluated in one pass, without a
+      // tree; any other text takes the full reading below, which words it,
+      // and a large one may be split among the threads there.
+      if (const std::optional<int> value = plainValue(tree.text, rules.root)) {
+        valueRecord(*value);
+        return false;
+      }
+    }
     if (rules.strict) {
       if (const std::optional<strictProblemAt> problem =
               findStrictProblem(tree.text, rules.leadingEmptyLines,
@@ -196,17 +218,7 @@ class recordWriter::maker {
       if (s_.line->output == outputFormat::value) {
         // The value alone, the most common record, is written without a
         // stream.
-        node root = evaluateText(tree.text, rules);
-        if (s_.severalInputs) {
-          b_.out += shownName_;
-          b_.out += ": ";
-        }
-        char digits[16];
-        b_.out.append(digits,
-                      std::to_chars(digits, digits + sizeof digits,
-                                    root.getValue())
-                          .ptr);
-        b_.out += '\n';
+        valueRecord(evaluateText(tree.text, rules).getValue());
         return false;
       }
       const std::size_t bound = std::max(s_.heldRecord, tree.text.size());
