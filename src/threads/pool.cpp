@@ -22,6 +22,13 @@ bool roomFor(std::size_t bytes) {
   return true;
 }
 
+// A worker's stack: largeStackBytes() above a guard page that ends the
+// process on an overflow rather than letting it write below.
+constexpr std::size_t guardBytes = 4096;
+std::size_t stackMapping() {
+  return (largeStackBytes() + guardBytes + 4095) & ~std::size_t{4095};
+}
+
 }  // namespace
 
 struct workerPool::groupState {
@@ -54,27 +61,52 @@ struct workerPool::groupState {
 };
 
 workerPool::workerPool(unsigned workers) {
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return;
-  if (pthread_attr_setstacksize(&attributes, largeStackBytes()) == 0) {
-    threads_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) {
-      if (!roomFor(largeStackBytes() + headroomBytes)) break;
-      pthread_t thread;
-      if (pthread_create(&thread, &attributes, work, this) != 0) break;
-      threads_.push_back(thread);
+  // The stacks are the pool's own: glibc keeps the stacks of ended threads
+  // it mapped itself for threads to come, up to 40 MiB, where they would
+  // still take the address space that retire() gives back.
+  const std::size_t stack = stackMapping();
+  threads_.reserve(workers);
+  stacks_.reserve(workers);
+  for (unsigned i = 0; i < workers; ++i) {
+    if (!roomFor(stack + headroomBytes)) break;
+    void* const mapped =
+        ::mmap(nullptr, stack, PROT_READ | PROT_WRITE,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) break;
+    pthread_attr_t attributes;
+    bool made = false;
+    pthread_t thread;
+    if (::mprotect(mapped, guardBytes, PROT_NONE) == 0 &&
+        pthread_attr_init(&attributes) == 0) {
+      made = pthread_attr_setstack(&attributes,
+                                   static_cast<char*>(mapped) + guardBytes,
+                                   stack - guardBytes) == 0 &&
+             pthread_create(&thread, &attributes, work, this) == 0;
+      pthread_attr_destroy(&attributes);
     }
+    if (!made) {
+      ::munmap(mapped, stack);
+      break;
+    }
+    threads_.push_back(thread);
+    stacks_.push_back(mapped);
   }
-  pthread_attr_destroy(&attributes);
 }
 
-workerPool::~workerPool() {
+workerPool::~workerPool() { retire(); }
+
+void workerPool::retire() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_all();
   for (pthread_t thread : threads_) pthread_join(thread, nullptr);
+  for (void* mapped : stacks_) ::munmap(mapped, stackMapping());
+  threads_.clear();
+  stacks_.clear();
+  // Offers made after this find no worker and are not queued.
+  offers_.clear();
 }
 
 void workerPool::offer(const std::shared_ptr<groupState>& group) {
