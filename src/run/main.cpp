@@ -19,6 +19,28 @@
 extern "C" {
 const char* malloc_conf = "thp:default";
 }
+
+namespace {
+
+// jemalloc keeps the address space of the memory it frees, for the arena
+// that freed it (its "retain" option): under an address-space limit, what
+// the threads of a run freed is then lost to the thread that goes on
+// alone (measured: a tree of 10 MB under ulimit -v 200000 that --jobs=1
+// reads, out of memory at --jobs=15). Under such a limit it gives it back;
+// without one it keeps it, which is faster. Chosen before anything
+// allocates: the executable's preinit functions run before every other
+// initializer, the shared libraries' included.
+void chooseAllocatorOptions(int, char**, char**) {
+  rlimit space{};
+  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+    malloc_conf = "thp:default,retain:false";
+  }
+}
+
+[[gnu::section(".preinit_array"), gnu::used]] void (*const preinit)(
+    int, char**, char**) = chooseAllocatorOptions;
+
+}  // namespace
 #endif
 
 #if defined(__GLIBC__) && !defined(TARVOK_JEMALLOC)

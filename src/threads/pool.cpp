@@ -1,6 +1,7 @@
 // The pool: workerPool and taskGroup, declared in threads.h.
 #include <sys/mman.h>
 
+#include <new>
 #include <utility>
 
 #include "threads/threads.h"
@@ -90,6 +91,10 @@ workerPool::workerPool(unsigned workers) {
     }
     threads_.push_back(thread);
     stacks_.push_back(mapped);
+    // Each worker meets the allocator before the next is made, while the
+    // room just found is still there (see work()).
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [&] { return started_ == threads_.size(); });
   }
 }
 
@@ -120,6 +125,21 @@ void workerPool::offer(const std::shared_ptr<groupState>& group) {
 
 void* workerPool::work(void* argument) {
   workerPool& pool = *static_cast<workerPool*>(argument);
+  // A thread's first allocation sets up what the allocator keeps for it
+  // (with jemalloc, an arena and a cache), and jemalloc crashes, rather
+  // than fail, where that is refused: so it is made now, while there is
+  // room, not in the first task, when the run may have taken it.
+  try {
+    void* volatile first = ::operator new(1);  // kept, not optimised out
+    ::operator delete(first);
+  } catch (const std::bad_alloc&) {
+    // The tasks' own allocations fail as they would.
+  }
+  {
+    const std::lock_guard<std::mutex> lock(pool.mutex_);
+    ++pool.started_;
+  }
+  pool.ready_.notify_all();
   for (;;) {
     std::shared_ptr<groupState> group;
     {

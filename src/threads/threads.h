@@ -85,6 +85,8 @@ class workerPool {
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable ready_;  // a worker has started
+  std::size_t started_ = 0;
   // One entry for each task added and not yet taken.
   std::deque<std::shared_ptr<groupState>> offers_;
   bool stopping_ = false;
