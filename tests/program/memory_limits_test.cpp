@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -54,17 +55,17 @@ class memoryLimits : public programTest {
   }
 };
 
-TEST_F(memoryLimits, ManySmallTreesWriteWhatOneThreadWrites) {
-  if (sanitized) GTEST_SKIP() << "a sanitizer's shadow memory takes no limit";
-  // 2,000 trees of 50 to 400 pairs, one a line.
+// `count` trees of `least` to `most` pairs of leaves, one a line.
+void writePairs(const std::filesystem::path& path, int count,
+                std::uint32_t least, std::uint32_t most) {
   std::uint32_t seed = 12345;
   auto next = [&seed](std::uint32_t below) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % below;
   };
-  std::ofstream lines(directory / "lines.txt");
-  for (int tree = 0; tree < 2000; ++tree) {
-    const std::uint32_t pairs = 50 + next(351);
+  std::ofstream lines(path);
+  for (int tree = 0; tree < count; ++tree) {
+    const std::uint32_t pairs = least + next(most - least + 1);
     lines << '(';
     for (std::uint32_t i = 0; i < pairs; ++i) {
       lines << (i == 0 ? "(" : ",(") << static_cast<int>(next(199)) - 99
@@ -72,14 +73,32 @@ TEST_F(memoryLimits, ManySmallTreesWriteWhatOneThreadWrites) {
     }
     lines << ")\n";
   }
-  lines.close();
-  // Each limit in KiB: room for the batch on one thread, not for 15
-  // threads' stacks and allocators besides.
-  for (std::size_t kib : {30000u, 60000u, 100000u}) {
-    SCOPED_TRACE(testing::Message() << "prlimit --as=" << kib << " KiB");
-    const binaryRun one =
-        expectSameAtEveryJobs(kib, {"--lines", "lines.txt"}, 2);
-    // The limits leave one thread room for every tree.
+}
+
+TEST_F(memoryLimits, BatchesWriteWhatOneThreadWrites) {
+  if (sanitized) GTEST_SKIP() << "a sanitizer's shadow memory takes no limit";
+  // Small trees, many blocks of them; and trees just below the size that
+  // is split, 15 of which at once take several times what one does.
+  writePairs(directory / "small.txt", 2000, 50, 400);
+  writePairs(directory / "large.txt", 40, 15000, 25000);
+  struct Case {
+    int line;
+    const char* file;
+    std::size_t kib;  // the limit: room for the batch on one thread
+  };
+  const Case cases[] = {
+      // Too little for a worker beside its stack: the pool has none.
+      {__LINE__, "small.txt", 50000},
+      // Room for a few workers and their allocators.
+      {__LINE__, "small.txt", 100000},
+      // Room for every worker, not for 15 large trees at once.
+      {__LINE__, "large.txt", 150000},
+      {__LINE__, "large.txt", 200000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.file
+                                    << ", prlimit --as=" << c.kib << " KiB");
+    const binaryRun one = expectSameAtEveryJobs(c.kib, {"--lines", c.file}, 2);
     EXPECT_EQ(0, one.status) << one.err.substr(0, 300);
     EXPECT_EQ(std::string(), one.err.substr(0, 300));
   }
@@ -96,7 +115,7 @@ TEST_F(memoryLimits, OneSplitTreeWritesWhatOneThreadWrites) {
     int status;  // at --jobs=1
   };
   // 100 MB holds no tree of 10 MB: the same clean error at every --jobs.
-  for (const Case c : {Case{100000, 1}, Case{400000, 0}}) {
+  for (const Case c : {Case{100000, 1}, Case{200000, 0}, Case{400000, 0}}) {
     SCOPED_TRACE(testing::Message() << "prlimit --as=" << c.kib << " KiB");
     const binaryRun one = expectSameAtEveryJobs(c.kib, {"tree.txt"}, 2);
     EXPECT_EQ(c.status, one.status);
