@@ -27,6 +27,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -420,10 +421,22 @@ bool readSplit(node& root, std::string_view text, int level, player mover,
     part.listsAt = pieceLists;
     pieceLists += (part.read.positions - part.count) * sizeof(node);
   }
-  const listBlock block(pieceLists);
+  // From here the skeleton's lists wait for the pieces' positions and its
+  // own: whatever is thrown, every slot is filled first, so that the tree
+  // part-built can be destroyed.
+  std::optional<listBlock> pieceBlock;
+  try {
+    pieceBlock.emplace(pieceLists);
+  } catch (...) {
+    for (piece& part : pieces) {
+      fillSlots(part.into, part.index, part.index + part.count);
+    }
+    own.place();
+    throw;
+  }
   try {
     forBundles(bundles, pool,
-               [mover, &block, pieceLists, &pieces](bundle& b) {
+               [mover, &block = *pieceBlock, pieceLists, &pieces](bundle& b) {
                  const std::size_t at = b.from->listsAt;
                  const std::size_t past = b.to == pieces.data() + pieces.size()
                                               ? pieceLists

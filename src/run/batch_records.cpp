@@ -269,10 +269,10 @@ class recordWriter::maker {
       // took); the message is placed at the tree's first line, where no
       // column is known.
       dropRecord(outBefore);
+      const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+      b_.outOfMemory = b_.outOfMemory || memory;
       const std::string_view message =
-          dynamic_cast<const std::bad_alloc*>(&e) != nullptr
-              ? std::string_view("out of memory")
-              : std::string_view(e.what());
+          memory ? std::string_view("out of memory") : std::string_view(e.what());
       const std::size_t start = treeStart(tree.text, rules.leadingEmptyLines,
                                           rules.crLineEnds);
       const std::size_t line = placeIn(tree.text, start, rules.firstLine).line;

@@ -50,6 +50,7 @@ struct records {
   std::string out;
   std::string err;
   std::vector<recordEnd> ends;  // one a tree
+  bool outOfMemory = false;      // some tree failed for memory refused
 };
 
 // What every tree of a batch is read and written by.

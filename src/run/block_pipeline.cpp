@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -59,15 +60,32 @@ class outputSink : public recordSink {
   char last_ = '\n';
 };
 
+// Whether memory was refused in `b`: to one of its trees, or to its output.
+bool memoryRefused(const block& b) {
+  if (b.output.outOfMemory) return true;
+  if (!b.thrown) return false;
+  try {
+    std::rethrow_exception(b.thrown);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 blockPipeline::blockPipeline(const recordSettings& settings,
                              workerPool* pool, std::ostream& out,
                              std::ostream& err)
     : settings_(settings),
+      pool_(pool),
       out_(out),
       err_(err),
-      window_(pool != nullptr ? blocksPerThread * (pool->workers() + 1) : 1) {
+      // A pool without workers evaluates as none does: one block at a time.
+      window_(pool != nullptr && pool->workers() != 0
+                  ? blocksPerThread * (pool->workers() + 1)
+                  : 1) {
   if (pool != nullptr && pool->workers() != 0) group_.emplace(*pool);
 }
 
@@ -78,13 +96,18 @@ blockPipeline::~blockPipeline() {
 }
 
 void blockPipeline::add(std::shared_ptr<block> b) {
-  inFlight_.push_back(b);
-  if (group_) {
-    group_->run([this, b] {
-      if (b->claimed.exchange(true)) return;
-      evaluateBlock(settings_, *b);
-      finish(*b);
-    });
+  evenShortOfMemory([&] { inFlight_.push_back(b); });
+  if (group_ && !serial_) {
+    try {
+      group_->run([this, b] {
+        // Once the run goes on alone, the calling thread takes the block.
+        if (serial_.load() || b->claimed.exchange(true)) return;
+        evaluateBlock(settings_, *b);
+        finish(*b);
+      });
+    } catch (const std::bad_alloc&) {
+      runAlone();  // `b` is evaluated on this thread, as it is written
+    }
   }
   while (!inFlight_.empty() &&
          (inFlight_.size() >= window_ || inFlight_.front()->done.load())) {
@@ -100,6 +123,27 @@ void blockPipeline::drain() {
   }
 }
 
+void blockPipeline::runAlone() {
+  if (serial_) return;
+  serial_ = true;
+  if (group_) {
+    // The tasks not begun return at once; those begun finish their blocks.
+    try {
+      group_->wait();
+    } catch (...) {
+      // The tasks keep what goes wrong in their blocks.
+    }
+  }
+  // The workers' stacks are what a run with no pool does not have.
+  if (pool_ != nullptr) pool_->retire();
+  window_ = 1;
+}
+
+void blockPipeline::evaluateHere(block& b) {
+  b.alone = serial_ || !group_;
+  evaluateBlock(settings_, b);
+}
+
 void blockPipeline::finish(block& b) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -112,7 +156,7 @@ void blockPipeline::writeOldest() {
   const std::shared_ptr<block> b = std::move(inFlight_.front());
   inFlight_.pop_front();
   if (!b->claimed.exchange(true)) {
-    evaluateBlock(settings_, *b);
+    evaluateHere(*b);
   } else {
     // Another thread has it: evaluate the oldest block no thread has
     // taken yet while it works, and wait only when every one is taken.
@@ -130,6 +174,14 @@ void blockPipeline::writeOldest() {
       ready_.wait(lock,
                   [&] { return b->done.load(std::memory_order_acquire); });
     }
+  }
+  if (!b->alone && memoryRefused(*b)) {
+    // Refused while other blocks were evaluated: the tree's own failure
+    // only if it fails again with the run on this thread alone.
+    runAlone();
+    b->output = records();
+    b->thrown = nullptr;
+    evaluateHere(*b);
   }
   if (b->thrown) std::rethrow_exception(b->thrown);
   if (!writeFailed_) write(*b);

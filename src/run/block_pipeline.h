@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -45,6 +46,9 @@ struct block {
 
   std::atomic<bool> claimed{false};  // some thread evaluates it
   std::atomic<bool> done{false};
+  // Evaluated on the calling thread with no other block being evaluated:
+  // a tree's memory refused is then its own, as with --jobs=1.
+  bool alone = false;
 };
 
 // blockPipeline
@@ -62,6 +66,14 @@ struct block {
 // `out` fails, after which the run should stop reading (stopped()). The
 // settings and streams must outlive the pipeline. `pool` may be null: the
 // blocks are then evaluated on the calling thread.
+//
+// Short of memory, the pipeline gives back its parallel work rather than
+// fail a tree: a block in which memory was refused, evaluated while other
+// blocks were, is evaluated again on the calling thread once every block
+// begun is done and the pool retired (workerPool::retire), and only that
+// result is written; the rest of the run goes block by block on the
+// calling thread, as with no pool. So what is written is what a run
+// without a pool writes, however memory runs out.
 class blockPipeline {
  public:
   blockPipeline(const recordSettings& settings, workerPool* pool,
@@ -84,7 +96,27 @@ class blockPipeline {
   // Writes every block in flight, waiting for each, and flushes `out`.
   void drain();
 
+  // Runs `make`, what the caller allocates for the batch (a buffer, a
+  // block), and returns what it returns. When memory is refused and the
+  // pipeline has parallel work or blocks in flight to give back, gives
+  // them back (see above: every block in flight is written) and runs
+  // `make` once more; otherwise, or if it fails again, std::bad_alloc
+  // leaves.
+  template <class Make>
+  auto evenShortOfMemory(Make make) -> decltype(make()) {
+    try {
+      return make();
+    } catch (const std::bad_alloc&) {
+      if (inFlight_.empty() && (serial_ || !group_)) throw;
+    }
+    runAlone();
+    while (!inFlight_.empty()) writeOldest();
+    return make();
+  }
+
  private:
+  void runAlone();
+  void evaluateHere(block& b);
   void finish(block& b);
   void writeOldest();
   void noteWrite();
@@ -95,10 +127,13 @@ class blockPipeline {
   void writeDeferred(const inputName& name, const treeText& tree);
 
   const recordSettings& settings_;
+  workerPool* const pool_;
   std::ostream& out_;
   std::ostream& err_;
-  const std::size_t window_;
+  std::size_t window_;
   std::optional<taskGroup> group_;
+  // Memory was refused: no block goes to the pool any more.
+  std::atomic<bool> serial_{false};
   std::deque<std::shared_ptr<block>> inFlight_;
   std::mutex mutex_;
   std::condition_variable ready_;

@@ -262,7 +262,18 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
     pool.emplace(jobs - 1);
     rules.pool = &*pool;
   }
-  node root = evaluateText(input.text, rules);
+  node root;
+  try {
+    root = evaluateText(input.text, rules);
+  } catch (const std::bad_alloc&) {
+    if (rules.pool == nullptr) throw;
+    // The tree was read again on this thread and memory was refused with
+    // the workers' stacks still taken: it fails only if it fails as a run
+    // of --jobs=1 reads it, with no pool.
+    pool->retire();
+    rules.pool = nullptr;
+    root = evaluateText(input.text, rules);
+  }
   if (!rules.strict && warnsOfLeniency(line, err)) {
     rules.charset = utf8Locale() ? excerptCharset::utf8 : excerptCharset::ascii;
     const bool moreOnTheLine =

@@ -63,7 +63,15 @@ long byteSource::read(char* to, std::size_t room) {
 int readLines(byteSource& source, const inputName& name,
               blockPipeline& batch) {
   std::size_t capacity = firstChunk;
-  std::shared_ptr<char> chunk(new char[capacity], std::default_delete<char[]>());
+  // What the batch allocates here may be refused for the blocks in flight:
+  // the pipeline then gives them back first.
+  auto buffer = [&batch](std::size_t bytes) {
+    return batch.evenShortOfMemory([bytes] {
+      return std::shared_ptr<char>(new char[bytes],
+                                   std::default_delete<char[]>());
+    });
+  };
+  std::shared_ptr<char> chunk = buffer(capacity);
   std::size_t filled = 0;     // bytes read into chunk
   std::size_t lineStart = 0;  // where the line being read begins
   std::size_t lineNumber = 0;
@@ -82,11 +90,12 @@ int readLines(byteSource& source, const inputName& name,
       submit();
     }
     if (!open) {
-      open = std::make_shared<block>();
+      open = batch.evenShortOfMemory([] { return std::make_shared<block>(); });
       open->name = &name;
       open->keep = chunk;
     }
-    open->trees.push_back({line, lineNumber});
+    batch.evenShortOfMemory(
+        [&] { open->trees.push_back({line, lineNumber}); });
     open->textBytes += line.size();
   };
 
@@ -96,8 +105,7 @@ int readLines(byteSource& source, const inputName& name,
       // that line fills the whole of this one.
       submit();
       if (lineStart == 0) capacity *= 2;
-      std::shared_ptr<char> next(new char[capacity],
-                                 std::default_delete<char[]>());
+      std::shared_ptr<char> next = buffer(capacity);
       std::memcpy(next.get(), chunk.get() + lineStart, filled - lineStart);
       filled -= lineStart;
       lineStart = 0;

@@ -1,3 +1,8 @@
+#include <sys/resource.h>  // defines __GLIBC__ on glibc
+#if defined(__GLIBC__) && !defined(TARVOK_JEMALLOC)
+#include <malloc.h>
+#endif
+
 #include <iostream>
 #include <istream>
 #include <string>
@@ -14,9 +19,51 @@
 extern "C" {
 const char* malloc_conf = "thp:default";
 }
+
+namespace {
+
+// jemalloc keeps the address space of the memory it frees, for the arena
+// that freed it (its "retain" option): under an address-space limit, what
+// the threads of a run freed is then lost to the thread that goes on
+// alone (measured: a tree of 10 MB under ulimit -v 200000 that --jobs=1
+// reads, out of memory at --jobs=15). Under such a limit it gives it back;
+// without one it keeps it, which is faster. Chosen before anything
+// allocates: the executable's preinit functions run before every other
+// initializer, the shared libraries' included.
+void chooseAllocatorOptions(int, char**, char**) {
+  rlimit space{};
+  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+    malloc_conf = "thp:default,retain:false";
+  }
+}
+
+[[gnu::section(".preinit_array"), gnu::used]] void (*const preinit)(
+    int, char**, char**) = chooseAllocatorOptions;
+
+}  // namespace
+#endif
+
+#if defined(__GLIBC__) && !defined(TARVOK_JEMALLOC)
+// glibc's malloc gives each thread that allocates an arena of its own, up
+// to eight a core, and reserves 64 MiB of address space for each: under an
+// address-space limit (ulimit -v) the arenas of a run on many threads take
+// what the trees need, and a tree that a run on one thread reads fails
+// (measured: 2,000 small trees under ulimit -v 100000, 15 threads). Under
+// such a limit the run keeps to two arenas, the ones a run of --jobs=1
+// uses: the main thread's, and that of the thread that runs the work
+// (runOnLargeStack); the workers share them. Without a limit, the default.
+void limitArenas() {
+  rlimit space{};
+  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+    mallopt(M_ARENA_MAX, 2);
+  }
+}
+#else
+void limitArenas() {}
 #endif
 
 int main(int argc, char** argv) {
+  limitArenas();
   // Nothing in the process uses C stdio: unsynchronized, std::cout writes
   // through a buffer of its own rather than a call into stdio a piece.
   std::ios::sync_with_stdio(false);

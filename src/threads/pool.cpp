@@ -1,6 +1,7 @@
 // The pool: workerPool and taskGroup, declared in threads.h.
 #include <sys/mman.h>
 
+#include <new>
 #include <utility>
 
 #include "threads/threads.h"
@@ -20,6 +21,13 @@ bool roomFor(std::size_t bytes) {
   if (probe == MAP_FAILED) return false;
   ::munmap(probe, bytes);
   return true;
+}
+
+// A worker's stack: largeStackBytes() above a guard page that ends the
+// process on an overflow rather than letting it write below.
+constexpr std::size_t guardBytes = 4096;
+std::size_t stackMapping() {
+  return (largeStackBytes() + guardBytes + 4095) & ~std::size_t{4095};
 }
 
 }  // namespace
@@ -54,27 +62,56 @@ struct workerPool::groupState {
 };
 
 workerPool::workerPool(unsigned workers) {
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return;
-  if (pthread_attr_setstacksize(&attributes, largeStackBytes()) == 0) {
-    threads_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) {
-      if (!roomFor(largeStackBytes() + headroomBytes)) break;
-      pthread_t thread;
-      if (pthread_create(&thread, &attributes, work, this) != 0) break;
-      threads_.push_back(thread);
+  // The stacks are the pool's own: glibc keeps the stacks of ended threads
+  // it mapped itself for threads to come, up to 40 MiB, where they would
+  // still take the address space that retire() gives back.
+  const std::size_t stack = stackMapping();
+  threads_.reserve(workers);
+  stacks_.reserve(workers);
+  for (unsigned i = 0; i < workers; ++i) {
+    if (!roomFor(stack + headroomBytes)) break;
+    void* const mapped =
+        ::mmap(nullptr, stack, PROT_READ | PROT_WRITE,
+               MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) break;
+    pthread_attr_t attributes;
+    bool made = false;
+    pthread_t thread;
+    if (::mprotect(mapped, guardBytes, PROT_NONE) == 0 &&
+        pthread_attr_init(&attributes) == 0) {
+      made = pthread_attr_setstack(&attributes,
+                                   static_cast<char*>(mapped) + guardBytes,
+                                   stack - guardBytes) == 0 &&
+             pthread_create(&thread, &attributes, work, this) == 0;
+      pthread_attr_destroy(&attributes);
     }
+    if (!made) {
+      ::munmap(mapped, stack);
+      break;
+    }
+    threads_.push_back(thread);
+    stacks_.push_back(mapped);
+    // Each worker meets the allocator before the next is made, while the
+    // room just found is still there (see work()).
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [&] { return started_ == threads_.size(); });
   }
-  pthread_attr_destroy(&attributes);
 }
 
-workerPool::~workerPool() {
+workerPool::~workerPool() { retire(); }
+
+void workerPool::retire() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_all();
   for (pthread_t thread : threads_) pthread_join(thread, nullptr);
+  for (void* mapped : stacks_) ::munmap(mapped, stackMapping());
+  threads_.clear();
+  stacks_.clear();
+  // Offers made after this find no worker and are not queued.
+  offers_.clear();
 }
 
 void workerPool::offer(const std::shared_ptr<groupState>& group) {
@@ -88,6 +125,21 @@ void workerPool::offer(const std::shared_ptr<groupState>& group) {
 
 void* workerPool::work(void* argument) {
   workerPool& pool = *static_cast<workerPool*>(argument);
+  // A thread's first allocation sets up what the allocator keeps for it
+  // (with jemalloc, an arena and a cache), and jemalloc crashes, rather
+  // than fail, where that is refused: so it is made now, while there is
+  // room, not in the first task, when the run may have taken it.
+  try {
+    void* volatile first = ::operator new(1);  // kept, not optimised out
+    ::operator delete(first);
+  } catch (const std::bad_alloc&) {
+    // The tasks' own allocations fail as they would.
+  }
+  {
+    const std::lock_guard<std::mutex> lock(pool.mutex_);
+    ++pool.started_;
+  }
+  pool.ready_.notify_all();
   for (;;) {
     std::shared_ptr<groupState> group;
     {

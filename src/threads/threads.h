@@ -54,8 +54,10 @@ class taskGroup;
 // or one that would leave less than 64 MiB of address space beside the
 // new stack) are done without: the pool may have fewer workers than asked, none
 // included, and every task still runs, on a waiting caller if on no worker.
+// Each worker's stack is mapped by the pool and unmapped when the worker
+// ends, so that a pool retired or destroyed gives its address space back.
 // The destructor waits for the workers to finish the tasks they hold.
-// Thread-safe.
+// Thread-safe, but for retire().
 class workerPool {
  public:
   explicit workerPool(unsigned workers);
@@ -65,6 +67,13 @@ class workerPool {
 
   // The workers the pool has.
   unsigned workers() const { return static_cast<unsigned>(threads_.size()); }
+
+  // Ends every worker and gives back its stack, for a run short of memory
+  // that goes on as on one thread: from then on workers() is 0 and every
+  // task runs on the thread that waits for it. REQUIRES: no task of any
+  // group is queued or running, and no other thread uses the pool
+  // meanwhile.
+  void retire();
 
  private:
   friend class taskGroup;
@@ -76,10 +85,13 @@ class workerPool {
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable ready_;  // a worker has started
+  std::size_t started_ = 0;
   // One entry for each task added and not yet taken.
   std::deque<std::shared_ptr<groupState>> offers_;
   bool stopping_ = false;
   std::vector<pthread_t> threads_;
+  std::vector<void*> stacks_;  // each worker's mapping, guard page first
 };
 
 // taskGroup

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -79,6 +80,47 @@ TEST(pool, TasksThatWaitOnTasksOfTheirOwnFinishOnAFewWorkers) {
     outer.wait();
     EXPECT_EQ(20 * 50, inner);
   }
+}
+
+// The process's address space in bytes, VmSize in /proc/self/status.
+std::size_t addressSpace() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word && word != "VmSize:") {
+  }
+  std::size_t kib = 0;
+  status >> kib;
+  return kib * 1024;
+}
+
+TEST(pool, RetireGivesBackTheStacksAndTasksRunOnTheCaller) {
+  workerPool pool(4);
+  ASSERT_EQ(4u, pool.workers());
+  {
+    // The workers take tasks before retiring.
+    std::atomic<int> ran{0};
+    taskGroup group(pool);
+    for (int i = 0; i < 100; ++i) group.run([&ran] { ++ran; });
+    group.wait();
+    EXPECT_EQ(100, ran);
+  }
+  const std::size_t before = addressSpace();
+  pool.retire();
+  EXPECT_EQ(0u, pool.workers());
+  // Every stack unmapped, not kept for threads to come.
+  EXPECT_GE(before - addressSpace(), 4 * largeStackBytes());
+  const pthread_t caller = pthread_self();
+  std::atomic<int> elsewhere{0};
+  taskGroup group(pool);
+  for (int i = 0; i < 50; ++i) {
+    group.run([&] {
+      if (!pthread_equal(caller, pthread_self())) ++elsewhere;
+    });
+  }
+  group.wait();
+  EXPECT_EQ(0, elsewhere);
+  pool.retire();  // again, and once more by the destructor: nothing left
+  EXPECT_EQ(0u, pool.workers());
 }
 
 }  // namespace
