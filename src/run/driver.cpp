@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -32,6 +33,22 @@
 #include "tree/tree.h"
 
 namespace {
+
+// Whether an address-space limit leaves room to read a tree of `textBytes`
+// on threads. Their stacks, their allocator arenas and the pieces' tapes
+// take address space that one thread does not, and a read that runs short
+// part-way leaves memory behind that a second read on one thread may miss;
+// where the limit is not well above what the tree can need (the deepest
+// shapes take about 25 bytes a byte of text), the tree is read on this
+// thread alone, as --jobs=1 reads it, so that the output is the same at
+// every --jobs.
+bool roomToSplit(std::size_t textBytes) {
+  constexpr std::uint64_t bytesPerByte = 64;
+  constexpr std::uint64_t fixedRoom = std::uint64_t{512} << 20;
+  const std::optional<std::uint64_t> limit = addressSpaceLimit();
+  return !limit || (*limit > fixedRoom &&
+                    (*limit - fixedRoom) / bytesPerByte >= textBytes);
+}
 
 constexpr const char* prompt = "Please input a tree: ";
 
@@ -257,8 +274,10 @@ int runUnguarded(const std::vector<std::string>& args, std::istream& in,
     return 1;
   }
 
-  // A tree too small to split is read without starting a thread.
-  if (jobs > 1 && input.text.size() >= defaultSplitBytes) {
+  // A tree too small to split is read without starting a thread, and so is
+  // one under an address-space limit that may not leave room for threads.
+  if (jobs > 1 && input.text.size() >= defaultSplitBytes &&
+      roomToSplit(input.text.size())) {
     pool.emplace(jobs - 1);
     rules.pool = &*pool;
   }

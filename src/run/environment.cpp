@@ -1,10 +1,11 @@
-// The probes of the environment: utf8Locale and availableCores, declared
-// in environment.h.
+// The probes of the environment: utf8Locale, availableCores and
+// addressSpaceLimit, declared in environment.h.
 #include "run/environment.h"
 
 #include <langinfo.h>
 #include <locale.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <string_view>
 
@@ -23,4 +24,12 @@ unsigned availableCores() {
   if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
   const int count = CPU_COUNT(&cores);
   return count > 0 ? static_cast<unsigned>(count) : 1;
+}
+
+std::optional<std::uint64_t> addressSpaceLimit() {
+  rlimit space{};
+  if (getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(space.rlim_cur);
 }

@@ -112,12 +112,20 @@ TEST_F(memoryLimits, OneSplitTreeWritesWhatOneThreadWrites) {
   ASSERT_EQ(0, std::system(make.c_str()));
   struct Case {
     std::size_t kib;
-    int status;  // at --jobs=1
+    int status;  // at --jobs=1; -1 where it depends on the build
   };
   // 100 MB holds no tree of 10 MB: the same clean error at every --jobs.
-  for (const Case c : {Case{100000, 1}, Case{200000, 0}, Case{400000, 0}}) {
+  // Just above what one thread needs (120 and 150 MB), a read on threads
+  // that ran short left too little for a second read on one thread; 1.5 GB
+  // leaves room to read on threads.
+  for (const Case c : {Case{100000, 1}, Case{120000, -1}, Case{150000, -1},
+                       Case{200000, 0}, Case{400000, 0}, Case{1500000, 0}}) {
     SCOPED_TRACE(testing::Message() << "prlimit --as=" << c.kib << " KiB");
     const binaryRun one = expectSameAtEveryJobs(c.kib, {"tree.txt"}, 2);
+    if (c.status == -1) {
+      EXPECT_EQ(one.status == 0 ? "" : "tarvok: out of memory\n", one.err);
+      continue;
+    }
     EXPECT_EQ(c.status, one.status);
     EXPECT_EQ(c.status == 0 ? "" : "tarvok: out of memory\n", one.err);
   }
