@@ -231,7 +231,7 @@
     height = Math.max(height, y[i] + fall[kind[i]] + (below[i] ? windowH + 6 : 0));
   }
   contour.length = 0;
-  const margin = 16;
+  const margin = 6;
   const bounds_ = {x: minX - margin, y: -rise[kind[0]] - margin,
                    w: maxX - minX + 2 * margin, h: height + rise[kind[0]] + 2 * margin};
 
