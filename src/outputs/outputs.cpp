@@ -31,7 +31,8 @@ void writeResult(const outputRequest& request, node& root,
                      request.recordKeys);
       break;
     case outputFormat::html:
-      writePage(root, out, request.depth, request.labels.names, request.root);
+      writePage(root, out, request.depth, request.labels.names, request.root,
+                request.practice);
       break;
   }
 }

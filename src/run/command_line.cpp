@@ -59,6 +59,8 @@ constexpr longOption longOptions[] = {
      "write the search as it happens; with --json, JSON Lines"},
     {"html", outputFormat::html, takes::depth, nullptr, "--html[=DEPTH]",
      "write a page that steps through the search"},
+    {"practice", outputFormat::value, takes::nothing, &commandLine::practice,
+     "--practice", "with --html, a page that asks and grades the answers"},
     {"ascii", outputFormat::value, takes::nothing, &commandLine::ascii,
      "--ascii", "with --tree or --trace, draw in ASCII characters"},
     {"search", outputFormat::value, takes::nothing, &commandLine::search,
@@ -207,6 +209,7 @@ outputRequest outputRequestOf(const commandLine& line) {
   request.depth = line.depth;
   request.ascii = line.ascii;
   request.labels = {line.search, line.names};
+  request.practice = line.practice;
   request.root = line.root;
   return request;
 }
@@ -298,6 +301,9 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
     return usageError(line,
                       "--names goes with --explain, --tree, --dot, --html, "
                       "and with --trace without --json");
+  }
+  if (line.practice && chosen != out::html) {
+    return usageError(line, "--practice goes with --html");
   }
   if (chosen == out::html && isBatch(line)) {
     return usageError(line,

@@ -42,6 +42,7 @@ struct commandLine {
   bool ascii = false;        // --ascii
   bool search = false;       // --search
   bool names = false;        // --names
+  bool practice = false;     // --practice
   bool strict = false;       // --strict
   bool lenient = false;      // --lenient
   player root = player::max;  // --root=PLAYER
@@ -87,14 +88,15 @@ bool readsStrictly(const commandLine& line);
 //     other, "-f" and "-h" included, a FILE;
 //   - anything else, the empty argument included: a usage error naming it.
 // The long options (--json, --explain, --tree[=DEPTH], --dot[=DEPTH],
-// --trace[=DEPTH], --html[=DEPTH], --ascii, --search, --names, --strict,
+// --trace[=DEPTH], --html[=DEPTH], --practice, --ascii, --search, --names, --strict,
 // --lenient, --root=PLAYER, --lines, --jobs=N) may stand before or after the mode argument,
 // and one given twice takes its last value. Two different output options
 // (but --trace with --json, which is the JSON trace), --strict with
 // --lenient, an option given a value it does not take or a bad one are
 // usage errors, and so is a modifier without an output it goes with:
 // --ascii with --tree or the text --trace, --search with --tree or --dot,
-// --names with --explain, --tree, --dot, --html or the text --trace;
+// --names with --explain, --tree, --dot, --html or the text --trace,
+// --practice with --html;
 // --html in a batch, too.
 commandLine parseCommandLine(const std::vector<std::string>& args);
 

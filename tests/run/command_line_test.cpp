@@ -189,7 +189,7 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
     EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
     ++options;
   }
-  EXPECT_EQ(15, options);
+  EXPECT_EQ(16, options);  // the fifteen before, and --practice
 }
 
 }  // namespace

@@ -520,6 +520,10 @@
   let overview = false;
   function paint() {
     const current = lastCurrent, atEnd = lastEnd;
+    if (quizzing) {
+      for (let i = 0; i < count; ++i) if (posEl[i]) quizPosition(i);
+      return;
+    }
     if (overview) return paintOverview(current);
     for (let i = 0; i < count; ++i) if (posEl[i]) drawPosition(i, current, atEnd);
   }
@@ -578,7 +582,9 @@
     }
     const fresh = list.filter((i) => !posEl[i]);
     build(fresh);
-    for (const i of fresh) drawPosition(i, lastCurrent, lastEnd);
+    for (const i of fresh) {
+      if (quizzing) quizPosition(i); else drawPosition(i, lastCurrent, lastEnd);
+    }
   }
 
   // --- The trace so far, the counter and the result. ---------------------
@@ -905,6 +911,8 @@
     const on = ev.target;
     if (ev.altKey || ev.ctrlKey || ev.metaKey) return;
     if (on instanceof HTMLSelectElement || on instanceof HTMLInputElement) return;
+    // The quiz does not step.
+    if (quizzing && !["+", "=", "-", "0"].includes(ev.key)) return;
     const act = {
       ArrowRight: () => go(step + 1), ArrowLeft: () => go(step - 1),
       Home: () => go(0), End: () => go(steps),
@@ -925,12 +933,341 @@
     if (n !== null) go(n, true);
   });
 
-  // --- For automation and tests (doc/tarvok.1). -------------------------
   const pathOf = (id) => {
     const moves = [];
     for (let at = kind[id] === 3 ? parent[id] : id; at > 0; at = parent[at]) moves.push(move[at]);
     return moves.reverse();
   };
+  // --- Practice (--practice): the page asks, then grades. ---------------
+  // What the search finds, from the events, for grading; shown only by
+  // "Check" and "Show solution".
+  const practice = data.practice === true;
+  let quizzing = practice;
+  const enterStep = new Int32Array(count).fill(-1), leaveStep = new Int32Array(count).fill(-1);
+  const cutStep = new Int32Array(count).fill(-1);  // of a pruned subtree's root, its parent's cut
+  const expectLabel = new Array(count).fill(""), expectWindow = new Array(count).fill(null);
+  const expectValue = new Int32Array(count), expectBound = new Int8Array(count);
+  events.forEach((e, s) => {
+    const id = e[1];
+    if (e[0] === 0) {
+      enterStep[id] = s;
+      expectWindow[id] = [e[2], e[3]];
+    } else if (e[0] === 1) {
+      for (const c of kids[id]) if (move[c] >= e[5] && move[c] <= e[6]) cutStep[c] = s;
+    } else {
+      leaveStep[id] = s;
+      expectLabel[id] = labelText(e[2], e[3]);
+      expectValue[id] = e[2];
+      expectBound[id] = e[3];
+    }
+  });
+  const marked = new Uint8Array(count);
+  const answers = new Array(count).fill(""), windowAnswers = new Array(count).fill(null);
+  let grades = null;  // the last check's records by id, while the answers stand
+  const under = (i) => {
+    for (let at = parent[i]; at >= 0; at = parent[at]) if (marked[at]) return true;
+    return false;
+  };
+  const takesLabel = (i) => kind[i] < 2;
+  const nameOf = (i) => kind[i] === 2 ? "the leaf " + given[i] + (names[i] ? " (" + names[i] + ")" : "")
+      : names[i] || (i === 0 ? "the root" : "position " + pathOf(i).join("."));
+  const Name = (i) => { const n = nameOf(i); return n[0].toUpperCase() + n.slice(1); };
+  // A label as typed: {bound, value}, bound as in the events; null if it
+  // is none.
+  function readLabel(text) {
+    const t = String(text).trim().replace(/\u2265/g, ">=").replace(/\u2264/g, "<=")
+        .replace(/\u2212/g, "-");
+    const m = /^(>=|<=|=)?\s*([+-]?\d+)$/.exec(t);
+    if (!m) return null;
+    return {bound: m[1] === ">=" ? 2 : m[1] === "<=" ? 1 : 0, value: Number(m[2])};
+  }
+  function readEnd(text) {
+    const t = String(text).trim().replace(/\u2212/g, "-").replace(/\u221e/g, "inf");
+    if (/^-inf$/i.test(t)) return bottom;
+    if (/^\+?inf$/i.test(t)) return top;
+    return /^[+-]?\d+$/.test(t) ? Number(t) : null;
+  }
+  const gradeWindows = () => windowsBox.checked;
+  // The records of a check, in the order the search meets the positions.
+  function grade() {
+    const records = [];
+    for (let i = 0; i < count; ++i) {
+      if (kind[i] === 3 || under(i)) continue;
+      const pruned = cutStep[i] >= 0;
+      if (i > 0 && (pruned || marked[i])) {
+        const right = pruned === (marked[i] === 1);
+        records.push({id: i, what: "cut", step: pruned ? cutStep[i] : enterStep[i],
+                      path: pathOf(i), expected: pruned ? "pruned" : "not pruned",
+                      given: marked[i] ? "marked" : "not marked", right});
+      }
+      if (marked[i] || !takesLabel(i) || enterStep[i] < 0) continue;
+      const g = readLabel(answers[i]);
+      const exact = expectBound[i] === 0;
+      const right = g !== null && g.value === expectValue[i] &&
+                    (g.bound === expectBound[i] || (exact && g.bound === 0));
+      records.push({id: i, what: "label", step: leaveStep[i], path: pathOf(i),
+                    expected: expectLabel[i], given: String(answers[i]).trim(), right});
+      if (gradeWindows()) {
+        const w = windowAnswers[i] || ["", ""];
+        const a = readEnd(w[0]), b = readEnd(w[1]);
+        const e = expectWindow[i];
+        records.push({id: i, what: "window", step: enterStep[i], path: pathOf(i),
+                      expected: "\u03b1 " + end(e[0]) + ", \u03b2 " + end(e[1]),
+                      given: "\u03b1 " + String(w[0]).trim() + ", \u03b2 " + String(w[1]).trim(),
+                      right: a === e[0] && b === e[1]});
+      }
+    }
+    return records;
+  }
+  // Why a record is right or wrong, in words.
+  function reason(r) {
+    const i = r.id;
+    if (r.what === "cut") {
+      if (r.expected === "pruned") {
+        const p = parent[i], e = events[cutStep[i]];
+        const knows = kind[p] === 1 ? nameOf(p) + " \u2264 " + e[2] + " \u2264 \u03b1 " + end(e[3])
+                                    : nameOf(p) + " \u2265 " + e[2] + " \u2265 \u03b2 " + end(e[4]);
+        const above = kind[p] === 1 ? "MAX above already has a choice worth at least " + end(e[3])
+                                    : "MIN above already has a choice worth at most " + end(e[4]);
+        return Name(i) + " is pruned: the search already knows " + knows + ", and " + above + ".";
+      }
+      return Name(i) + " is not pruned: the search visits it (step " + (enterStep[i] + 1) + ").";
+    }
+    if (r.what === "window") {
+      return nameOf(i) + " is entered with the window " + r.expected + ".";
+    }
+    const v = expectValue[i];
+    const who = Name(i);
+    if (expectBound[i] === 1) return who + ": the search stops after " + v + ", so it knows only that " + nameOf(i) + " is at most " + v + ".";
+    if (expectBound[i] === 2) return who + ": the search stops after " + v + ", so it knows only that " + nameOf(i) + " is at least " + v + ".";
+    return who + ": the search sees every child that matters, so " + nameOf(i) + " is exactly " + v + ".";
+  }
+
+  const quizEl = document.getElementById("quiz");
+  const blanksEl = document.getElementById("blanks");
+  const windowsBox = document.getElementById("quiz-windows");
+  const scoreEl = document.getElementById("score");
+  const gradesEl = document.getElementById("grades");
+  const showMe = document.getElementById("show-me"), toQuiz = document.getElementById("to-quiz");
+  const rowOf = new Array(count).fill(null);
+  function buildBlanks() {
+    blanksEl.textContent = "";
+    for (let i = 0; i < count; ++i) {
+      if (!takesLabel(i)) continue;
+      const li = document.createElement("li");
+      const label = document.createElement("label");
+      const input = document.createElement("input");
+      input.id = "blank-" + i;
+      input.autocomplete = "off";
+      input.spellcheck = false;
+      label.htmlFor = input.id;
+      label.textContent = names[i] || (i === 0 ? "root" : pathOf(i).join("."));
+      input.setAttribute("aria-label", "label of " + nameOf(i));
+      input.value = answers[i];
+      input.addEventListener("input", () => setAnswer(i, input.value));
+      li.append(label, input);
+      if (gradeWindows()) {
+        for (const [j, greek] of [[0, "\u03b1"], [1, "\u03b2"]]) {
+          const w = document.createElement("input");
+          w.className = "window-blank";
+          w.setAttribute("aria-label", greek + " of the window at " + nameOf(i));
+          w.placeholder = greek;
+          w.value = windowAnswers[i] ? windowAnswers[i][j] : "";
+          w.addEventListener("input", () => {
+            windowAnswers[i] = windowAnswers[i] || ["", ""];
+            windowAnswers[i][j] = w.value;
+            touched();
+          });
+          li.append(w);
+        }
+      }
+      rowOf[i] = li;
+      blanksEl.appendChild(li);
+    }
+    refreshBlanks();
+  }
+  function refreshBlanks() {
+    for (let i = 0; i < count; ++i) {
+      const li = rowOf[i];
+      if (!li) continue;
+      const off = marked[i] === 1 || under(i);
+      for (const input of li.querySelectorAll("input")) input.disabled = off;
+      const g = grades && grades.get(i);
+      li.className = g ? (g.every((r) => r.right) ? "right" : "wrong") : "";
+    }
+  }
+  // An answer changed: the last grades no longer stand.
+  function touched() {
+    if (grades) {
+      grades = null;
+      gradesEl.textContent = "";
+      scoreEl.textContent = "";
+      showMe.hidden = true;
+    }
+    refreshBlanks();
+    if (quizzing) paint();
+  }
+  function setAnswer(i, text) {
+    answers[i] = String(text);
+    const input = document.getElementById("blank-" + i);
+    if (input && input.value !== answers[i]) input.value = answers[i];
+    touched();
+  }
+  function setMark(i, on) {
+    if (i <= 0 || kind[i] === 3 || under(i)) return false;
+    marked[i] = on ? 1 : 0;
+    touched();
+    return true;
+  }
+  let firstWrong = -1;
+  function runCheck() {
+    const records = grade();
+    grades = new Map();
+    for (const r of records) {
+      if (!grades.has(r.id)) grades.set(r.id, []);
+      grades.get(r.id).push(r);
+    }
+    const right = records.filter((r) => r.right).length;
+    gradesEl.textContent = "";
+    for (const r of records) {
+      if (r.right) continue;
+      const li = document.createElement("li");
+      li.className = "wrong";
+      li.textContent = reason(r) + (r.given ? " (You gave " + r.given + ".)" : "");
+      gradesEl.appendChild(li);
+    }
+    const wrong = records.filter((r) => !r.right);
+    firstWrong = wrong.length ? Math.min(...wrong.map((r) => r.step)) : -1;
+    showMe.hidden = firstWrong < 0;
+    scoreEl.textContent = right + " of " + records.length + " right" +
+        (wrong.length ? "." : ": all of them.");
+    refreshBlanks();
+    if (quizzing) paint();
+    return {score: right, total: records.length,
+            positions: records.map((r) => ({path: r.path, what: r.what, expected: r.expected,
+                                            given: r.given, right: r.right}))};
+  }
+  function solution() {
+    for (let i = 0; i < count; ++i) {
+      marked[i] = cutStep[i] >= 0 && kind[i] !== 3 ? 1 : 0;
+      answers[i] = takesLabel(i) && enterStep[i] >= 0 ? expectLabel[i] : "";
+      windowAnswers[i] = expectWindow[i] && takesLabel(i) ? [end(expectWindow[i][0]), end(expectWindow[i][1])] : null;
+    }
+    buildBlanks();
+    return runCheck();
+  }
+  function again() {
+    marked.fill(0);
+    answers.fill("");
+    windowAnswers.fill(null);
+    grades = null;
+    gradesEl.textContent = "";
+    scoreEl.textContent = "";
+    showMe.hidden = true;
+    buildBlanks();
+    paint();
+  }
+  // What position `i` shows in the quiz.
+  function quizPosition(i) {
+    const k = kind[i];
+    let cls = "pos " + kinds[k];
+    if (marked[i]) cls += " marked";
+    else if (under(i)) cls += " under";
+    const g = grades && grades.get(i);
+    if (g) cls += g.every((r) => r.right) ? " graded-right" : " graded-wrong";
+    if (cls !== shownClass[i]) {
+      posEl[i].setAttribute("class", cls);
+      shownClass[i] = cls;
+    }
+    const v = k === 2 ? String(given[i]) : k === 3 ? "" : answers[i];
+    if (v !== shownValue[i]) {
+      valueEl[i].textContent = v;
+      valueEl[i].setAttribute("class", "value");
+      shownValue[i] = v;
+    }
+    if (windowEl[i] && windowEl[i].children.length === 2) {
+      const w = gradeWindows() && windowAnswers[i] && k !== 2 ? windowAnswers[i] : null;
+      const wt = w ? w.join("\n") : "";
+      if (wt !== shownWindow[i]) {
+        windowEl[i].children[0].textContent = w ? "\u03b1 " + w[0] : "";
+        windowEl[i].children[1].textContent = w ? "\u03b2 " + w[1] : "";
+        windowEl[i].parentNode.setAttribute("class", w ? "window-box" : "window-box empty");
+        shownWindow[i] = wt;
+      }
+    }
+    if (i > 0 && edgeEl[i]) {
+      const ec = "edge" + (marked[i] ? " marked" : "");
+      if (ec !== shownEdge[i]) {
+        edgeEl[i].setAttribute("class", ec);
+        shownEdge[i] = ec;
+      }
+    }
+    if (posEl[i].getAttribute("tabindex") === null && i > 0 && k !== 3) {
+      posEl[i].setAttribute("tabindex", "0");
+      posEl[i].setAttribute("role", "checkbox");
+      posEl[i].setAttribute("aria-label", "cut off " + nameOf(i));
+    }
+    if (i > 0 && k !== 3) posEl[i].setAttribute("aria-checked", marked[i] ? "true" : "false");
+  }
+  function setQuizzing(on) {
+    quizzing = on;
+    document.body.classList.toggle("quizzing", on);
+    toQuiz.hidden = on;
+    for (let i = 0; i < count; ++i) {
+      shownClass[i] = shownValue[i] = shownWindow[i] = shownEdge[i] = undefined;
+      if (posEl[i] && !on) {
+        posEl[i].removeAttribute("tabindex");
+        posEl[i].removeAttribute("role");
+        posEl[i].removeAttribute("aria-checked");
+      }
+    }
+    paint();
+  }
+  if (practice) {
+    quizEl.hidden = false;
+    document.querySelector("h1").textContent = "Alpha-beta, practice";
+    windowsBox.addEventListener("change", () => {
+      buildBlanks();
+      touched();
+    });
+    blanksEl.addEventListener("keydown", (ev) => {
+      if (ev.key === "Enter") {
+        ev.preventDefault();
+        runCheck();
+      }
+    });
+    document.getElementById("check").addEventListener("click", runCheck);
+    document.getElementById("solution").addEventListener("click", solution);
+    document.getElementById("again").addEventListener("click", again);
+    showMe.addEventListener("click", () => {
+      setQuizzing(false);
+      go(firstWrong + 1);
+    });
+    toQuiz.addEventListener("click", () => setQuizzing(true));
+    // A click on a position, or its edge, toggles its mark; a drag pans.
+    let down = null;
+    svg.addEventListener("pointerdown", (ev) => {
+      const at = ev.target.closest ? ev.target.closest(".pos, .edge") : null;
+      down = at ? {id: Number(at.id.slice(1)), x: ev.clientX, y: ev.clientY} : null;
+    }, true);
+    svg.addEventListener("pointerup", (ev) => {
+      if (!quizzing || !down) return;
+      if (Math.hypot(ev.clientX - down.x, ev.clientY - down.y) < 5) setMark(down.id, !marked[down.id]);
+      down = null;
+    });
+    positionsEl.addEventListener("keydown", (ev) => {
+      const g = ev.target.closest ? ev.target.closest(".pos") : null;
+      if (!quizzing || !g || (ev.key !== " " && ev.key !== "Enter")) return;
+      ev.preventDefault();
+      ev.stopPropagation();
+      const i = Number(g.id.slice(1));
+      setMark(i, !marked[i]);
+    });
+    document.body.classList.add("quizzing");
+    buildBlanks();
+  }
+
+  // --- For automation and tests (doc/tarvok.1). -------------------------
   const api = {
     step(n) {
       go(Number(n));
@@ -939,16 +1276,63 @@
     state() {
       const positions = [];
       for (let i = 0; i < count; ++i) {
+        if (quizzing) {
+          positions.push({
+            path: pathOf(i), kind: kinds[kind[i]], state: under(i) ? "under" : "none",
+            value: kind[i] === 2 ? String(given[i]) : kind[i] === 3 ? "" : answers[i],
+            window: gradeWindows() && windowAnswers[i] ? windowAnswers[i].slice() : null,
+            marked: marked[i] === 1,
+          });
+          continue;
+        }
         const {st, v, w} = shown(i, lastCurrent, lastEnd);
         positions.push({
           path: pathOf(i), kind: kinds[kind[i]],
           state: ["none", "open", "done", "pruned"][st], value: v,
-          window: w ? [end(w[0]), end(w[1])] : null,
+          window: w ? [end(w[0]), end(w[1])] : null, marked: marked[i] === 1,
         });
       }
-      return {step, steps, current: lastCurrent < 0 ? null : pathOf(lastCurrent), positions};
+      return {step, steps, current: lastCurrent < 0 ? null : pathOf(lastCurrent),
+              practice, quizzing, positions};
     },
   };
+  // A position by its path, as in the JSON trace; -1 if none is drawn.
+  const idOfPath = (path) => {
+    let at = 0;
+    for (const m of path) {
+      const next = kids[at].find((c) => move[c] === m);
+      if (next === undefined) return -1;
+      at = next;
+    }
+    return at;
+  };
+  if (practice) {
+    api.answer = (path, text) => {
+      const i = idOfPath(path);
+      if (i < 0 || !takesLabel(i)) return false;
+      if (Array.isArray(text)) {
+        windowAnswers[i] = [String(text[0]), String(text[1])];
+        if (!gradeWindows()) {
+          windowsBox.checked = true;
+          buildBlanks();
+        }
+        touched();
+        return true;
+      }
+      setAnswer(i, text);
+      return true;
+    };
+    api.mark = (path, on) => {
+      const i = idOfPath(path);
+      return i >= 0 && setMark(i, on !== false);
+    };
+    api.check = () => runCheck();
+    api.windows = (on) => {
+      windowsBox.checked = on !== false;
+      buildBlanks();
+      touched();
+    };
+  }
   window.tarvok = api;
 
   firstView();
