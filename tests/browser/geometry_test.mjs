@@ -11,7 +11,9 @@
 // fills nine tenths of the pane along one axis. For a tree of depth 5 and fan-out 3, too
 // wide to read at fit: at step 100 the current position and its children
 // are drawn at a readable size inside the view, and "fit" still shows the
-// whole tree. Exits 0 when every check holds, else 1 with the failures on
+// whole tree. The picture "save picture" writes is an SVG document of the
+// step shown; printed, the page shows the tree fitted and the legend and
+// no controls. Exits 0 when every check holds, else 1 with the failures on
 // standard error.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -158,6 +160,44 @@ try {
       }
       await page.close();
     }
+  }
+
+  // The picture of a step, and the printed page.
+  {
+    const { page } = await openPage(browser, pageOf("picture", trees.example.tree),
+                                    { width: 1024, height: 768 });
+    const seen = await page.evaluate(() => {
+      window.tarvok.step(13);
+      const text = window.tarvok.picture();
+      const doc = new DOMParser().parseFromString(text, "image/svg+xml");
+      return {
+        root: doc.documentElement.nodeName, errors: doc.getElementsByTagName("parsererror").length,
+        positions: doc.querySelectorAll(".pos").length,
+        pruned: Array.from(doc.querySelectorAll(".pos.pruned"), (g) => g.querySelector(".value").textContent),
+        current: doc.querySelectorAll(".pos.current").length,
+        ids: doc.querySelectorAll("[id]").length,
+        style: doc.querySelector("style") !== null,
+        drawn: window.tarvok.state().positions.length,
+      };
+    });
+    if (seen.root !== "svg" || seen.errors) failures.push("the picture is no SVG document");
+    if (seen.positions !== seen.drawn) failures.push("the picture has " + seen.positions + " of " + seen.drawn + " positions");
+    if (seen.pruned.join(",") !== "4,6") failures.push("the picture's pruned leaves: " + seen.pruned.join(","));
+    if (seen.current !== 1 || seen.ids || !seen.style) failures.push("the picture's current, ids or style are wrong");
+    await page.emulateMediaType("print");
+    const printed = await page.evaluate(() => {
+      window.dispatchEvent(new Event("beforeprint"));
+      const shown = (id) => getComputedStyle(document.getElementById(id)).display !== "none";
+      const pane = document.getElementById("tree").getBoundingClientRect();
+      const tree = document.getElementById("view").getBoundingClientRect();
+      return { controls: shown("controls") || shown("zoom"), legend: shown("legend") &&
+                 document.getElementById("legend").open,
+               fits: tree.width <= pane.width + 1 && tree.height <= pane.height + 1 };
+    });
+    if (printed.controls || !printed.legend || !printed.fits) {
+      failures.push("printed: " + JSON.stringify(printed));
+    }
+    await page.close();
   }
 
   // Too wide to read at fit: drawn readable, the view following the steps.

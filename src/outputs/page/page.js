@@ -1295,6 +1295,8 @@
       return {step, steps, current: lastCurrent < 0 ? null : pathOf(lastCurrent),
               practice, quizzing, positions};
     },
+    // The SVG file that "save picture" writes.
+    picture: () => picture(),
   };
   // A position by its path, as in the JSON trace; -1 if none is drawn.
   const idOfPath = (path) => {
