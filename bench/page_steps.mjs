@@ -1,11 +1,14 @@
 // Times stepping through a page of tarvok --html in Debian's chromium:
 //
-//   node bench/page_steps.mjs [TARVOK] [BRANCHING] [LEVELS]
+//   node bench/page_steps.mjs [TARVOK] [BRANCHING] [LEVELS] [OPTION...]
 //
 // TARVOK defaults to build/release/tarvok. The tree has BRANCHING (8)
 // children to every inner position over LEVELS (4) levels below the root,
-// 4,681 positions by default, all drawn, with leaf values from a fixed
-// sequence. Prints, for every step forward with the right arrow, and for
+// 4,681 positions by default, with leaf values from a fixed sequence; the
+// page is tarvok --html, or tarvok OPTION... when given (--html=10 draws
+// 10 levels, --names names them). Prints the time the page takes to load,
+// from the start of the navigation to the first frame drawn, and, for
+// every step forward with the right arrow, and for
 // jumps between random steps through the address (#step=N), the median,
 // 95th percentile and largest time from the key or the address change to
 // the end of the style and layout it causes, and (for one step in 20) to
@@ -18,8 +21,8 @@ import { join } from "node:path";
 
 import { launch, openPage } from "../tests/browser/browser.mjs";
 
-const [binary = "build/release/tarvok", branching = "8", levels = "4"] =
-    process.argv.slice(2);
+const [binary = "build/release/tarvok", branching = "8", levels = "4",
+       ...pageOptions] = process.argv.slice(2);
 let seed = 7;
 const next = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
 const group = (n) => {
@@ -30,14 +33,19 @@ const group = (n) => {
 };
 const scratch = mkdtempSync(join(tmpdir(), "tarvok-steps-"));
 const file = join(scratch, "page.html");
-writeFileSync(file, execFileSync(binary, ["--html", "-"],
-                                 { input: group(Number(levels)) + "\n" }));
+writeFileSync(file, execFileSync(binary, [...(pageOptions.length ? pageOptions : ["--html"]), "-"],
+                                 { input: group(Number(levels)) + "\n",
+                                   maxBuffer: 1 << 30 }));
 
 const browser = await launch();
 try {
   const { page } = await openPage(browser, file);
   const figures = await page.evaluate(async () => {
-    const drawn = document.querySelectorAll(".positions > .pos").length;
+    // The load: from the start of the navigation to the first frame.
+    const loaded = await new Promise((r) => requestAnimationFrame(
+        () => setTimeout(() => r(performance.now()), 0)));
+    const drawn = window.tarvok ? window.tarvok.state().positions.length
+                                : document.querySelectorAll(".positions > .pos").length;
     const steps = Number(/of (\d+)/.exec(document.getElementById("counter").textContent)[1]);
     const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
     const settle = () => {
@@ -49,8 +57,15 @@ try {
       const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
       return { count: times.length, median: at(0.5), p95: at(0.95), max: times[times.length - 1] };
     };
+    // On a long search, runs of 200 steps from ten places spread over it.
     const work = [], painted = [];
-    for (let n = 0; n < steps; ++n) {
+    const runs = steps > 2000 ? 10 : 1, run = steps > 2000 ? 200 : steps;
+    for (let n = 0; n < runs * run; ++n) {
+      if (runs > 1 && n % run === 0) {
+        location.hash = "#step=" + Math.floor(steps * (n / run) / runs);
+        await new Promise((r) => window.addEventListener("hashchange", r, { once: true }));
+        await frame();
+      }
       const t0 = performance.now();
       document.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", bubbles: true }));
       settle();
@@ -75,11 +90,12 @@ try {
       await frame();
       jumpsPainted.push(performance.now() - t0);
     }
-    return { drawn, steps, step: sum(work), stepPainted: sum(painted),
+    return { loaded, drawn, steps, step: sum(work), stepPainted: sum(painted),
              jump: sum(jumps), jumpPainted: sum(jumpsPainted) };
   });
   const ms = (x) => x.toFixed(1);
-  console.log(`${figures.drawn} drawn positions, ${figures.steps} steps`);
+  console.log(`${figures.drawn} drawn positions, ${figures.steps} steps; ` +
+              `loaded in ${ms(figures.loaded)} ms`);
   console.log("| what | count | median ms | 95% ms | max ms |");
   console.log("|---|---:|---:|---:|---:|");
   for (const [what, f] of [["a step, to style and layout", figures.step],

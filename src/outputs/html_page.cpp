@@ -290,7 +290,7 @@ class pageLog {
 }  // namespace
 
 void writePage(node& root, std::ostream& stream, int depth, bool names,
-               player rootPlayer) {
+               searchRules rules, bool practice) {
   const bool chosen = depth < 0;
   if (chosen) depth = pageDepth(root, pageDrawnLimit);
   const int limit = depth < 0 ? std::numeric_limits<int>::max() : depth;
@@ -301,9 +301,12 @@ void writePage(node& root, std::ostream& stream, int depth, bool names,
   out << std::string_view(pageHead, pageHeadSize);
   out << "{\"format\": 1, \"depth\": " << depth << ", \"auto\": "
       << (chosen && depth >= 0 ? "true" : "false")
-      << ", \"limit\": " << pageDrawnLimit << ", \"log\": [";
-  pageLog log(out, limit, numbers.get(), rootPlayer);
-  const int value = searchTree(root, log, rootPlayer);
+      << ", \"limit\": " << pageDrawnLimit
+      << (practice ? ", \"practice\": true" : "")
+      << (rules.cut == cutRule::strict ? ", \"cut\": \"strict\"" : "")
+      << ", \"log\": [";
+  pageLog log(out, limit, numbers.get(), rules.root);
+  const int value = searchTree(root, log, rules);
   const treeSize size = log.size();
   const searchFigures figures = log.figures(value);
 

@@ -37,6 +37,8 @@ int pageDepth(node& root, int limit);
 //   {"format": 1, "depth": D, "auto": A, "limit": L, "log": [...],
 //    "result": {...}}
 //
+// with `"practice": true` after "limit" in a quiz.
+//
 // "depth" is the depth drawn (-1: all of it), "auto" whether the page chose
 // it (`depth` was negative and the tree too large), "limit" pageDrawnLimit.
 // "log" holds, in the order the search meets them, one entry for each
@@ -69,9 +71,12 @@ int pageDepth(node& root, int limit);
 // drawn positions. Streamed in blocks: time is linear in the tree, the size
 // linear in what is drawn, memory a few words a level (with `names`, a
 // walk over the whole tree first). A failed write shows in `out`'s state.
-// `rootPlayer` moves at the root. REQUIRES: minmax has evaluated `root`
-// with `rootPlayer`.
+// `rules.root` moves at the root, and the search cuts by `rules.cut` ("cut":
+// "strict" in the data under the strict rule). With `practice`, "practice" in the data
+// is true and the page is a quiz that asks for what the search finds and
+// grades the answers (doc/tarvok.1). REQUIRES: minmax has evaluated `root`
+// with `rules.root`.
 void writePage(node& root, std::ostream& out, int depth, bool names,
-               player rootPlayer = player::max);
+               searchRules rules = {}, bool practice = false);
 
 #endif  // TARVOK_OUTPUTS_HTML_PAGE_H_

@@ -32,7 +32,8 @@ void writeResult(const outputRequest& request, node& root,
                      request.labels.names);
       break;
     case outputFormat::html:
-      writePage(root, out, request.depth, request.labels.names, request.root);
+      writePage(root, out, request.depth, request.labels.names, rules,
+                request.practice);
       break;
   }
 }

@@ -49,7 +49,8 @@ struct pictureLabels {
 // chooses its own); `ascii` draws and traces in ASCII characters;
 // `labels` are the pictures' labels, `labels.names` also names positions
 // in the report and the trace; `root` is the player who moved at the root
-// when the tree was evaluated; `cut` is the search's tie rule. `recordKeys`, when not empty, are JSON
+// when the tree was evaluated; `cut` is the search's tie rule; `practice`
+// makes the page a quiz (--practice). `recordKeys`, when not empty, are JSON
 // members ("\"file\": \"a\", ") written first in every JSON object, just
 // after its "{", so that each object of a batch says where its tree came
 // from.
@@ -59,6 +60,7 @@ struct outputRequest {
   bool ascii = false;
   pictureLabels labels;
   player root = player::max;
+  bool practice = false;  // the page of --html asks instead of showing
   std::string_view recordKeys;
   cutRule cut = cutRule::equal;
 };

@@ -65,6 +65,8 @@ constexpr longOption longOptions[] = {
      "write the search as it happens; with --json, JSON Lines"},
     {"html", outputFormat::html, takes::depth, nullptr, "--html[=DEPTH]",
      "write a page that steps through the search"},
+    {"practice", outputFormat::value, takes::nothing, &commandLine::practice,
+     "--practice", "with --html, a page that asks and grades the answers"},
     {"ascii", outputFormat::value, takes::nothing, &commandLine::ascii,
      "--ascii", "with --tree or --trace, draw in ASCII characters"},
     {"search", outputFormat::value, takes::nothing, &commandLine::search,
@@ -346,6 +348,7 @@ outputRequest outputRequestOf(const commandLine& line) {
   request.depth = line.depth;
   request.ascii = line.ascii;
   request.labels = {line.search, line.names, line.blank};
+  request.practice = line.practice;
   request.root = line.root;
   request.cut = line.cut;
   return request;
@@ -471,12 +474,8 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
       return usageError(line, std::move(*problem));
     }
   }
-  // The page draws its own search, by the equal rule: rather a usage error
-  // than a page whose pruning differs from the rule asked for.
-  if (chosen == out::html && line.cut == cutRule::strict) {
-    return usageError(line,
-                      "--html draws the search by --cut=equal only: not with "
-                      "--cut=strict");
+  if (line.practice && chosen != out::html) {
+    return usageError(line, "--practice goes with --html");
   }
   if (chosen == out::html && isBatch(line)) {
     return usageError(line,

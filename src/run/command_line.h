@@ -53,6 +53,7 @@ struct commandLine {
   bool names = false;        // --names
   bool blank = false;        // --blank
   warningsWhen warnings = warningsWhen::automatic;  // --warnings=WHEN
+  bool practice = false;     // --practice
   bool strict = false;       // --strict
   bool lenient = false;      // --lenient
   player root = player::max;  // --root=PLAYER
@@ -105,19 +106,20 @@ bool readsStrictly(const commandLine& line);
 //     other, "-f" and "-h" included, a FILE;
 //   - anything else, the empty argument included: a usage error naming it.
 // The long options (--json, --explain, --tree[=DEPTH], --dot[=DEPTH],
-// --trace[=DEPTH], --html[=DEPTH], --ascii, --search, --names, --strict,
-// --lenient, --root=PLAYER, --lines, --jobs=N, --cut=RULE, and --generate=N
-// with --seed=S, --depth=D, --fanout=F, --values=LO..HI, --distinct and
-// --min-pruned=K) may stand before or after the mode argument,
+// --trace[=DEPTH], --html[=DEPTH], --practice, --ascii, --search, --names,
+// --strict, --lenient, --root=PLAYER, --lines, --jobs=N, --cut=RULE, and
+// --generate=N with --seed=S, --depth=D, --fanout=F, --values=LO..HI,
+// --distinct and --min-pruned=K) may stand before or after the mode argument,
 // and one given twice takes its last value. Two different output options
 // (but --trace with --json, which is the JSON trace), --strict with
 // --lenient, an option given a value it does not take or a bad one are
 // usage errors, and so is a modifier without an output it goes with:
 // --ascii with --tree or the text --trace, --search with --tree or --dot,
 // --names with --explain, --tree, --dot, --html or the text --trace;
-// --html in a batch, too. --generate takes no input, -f included, no
-// output option and no --lines; its modifiers need it, and a shape that
-// shapeProblem (generate.h) rejects is a usage error too.
+// --practice with --html; --html in a batch, too. --generate takes no
+// input, -f included, no output option and no --lines; its modifiers need
+// it, and a shape that shapeProblem (generate.h) rejects is a usage error
+// too.
 commandLine parseCommandLine(const std::vector<std::string>& args);
 
 // helpText()

@@ -111,6 +111,7 @@ try {
     };
     walk(tree);
     assert.deepEqual(buttons, ["Zoom in", "Zoom out", "Fit the tree to the view",
+                               "Save the picture of this step as an SVG file",
                                "First step", "Step back", "Play", "Step forward",
                                "Last step"]);
   });

@@ -10,6 +10,8 @@ export async function launch() {
   return puppeteer.launch({
     executablePath: chromiumPath,
     headless: true,
+    // A benchmark on a big page evaluates for minutes.
+    protocolTimeout: 900000,
     // As root, chromium runs only without its sandbox.
     args: ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"],
   });

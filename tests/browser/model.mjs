@@ -38,8 +38,10 @@ export function readTree(text) {
 
 const bottom = -2147483648;
 const top = 2147483647;
-const drawnWindow = (a, b) =>
-    "[" + (a === bottom ? "-\u221e" : a) + ", " + (b === top ? "+\u221e" : b) + "]";
+// The window as the drawing shows it, its two lines joined by ", ", with
+// infinity spelt as the trace spells it.
+const end = (v) => (v === bottom ? "-inf" : v === top ? "+inf" : String(v));
+const drawnWindow = (a, b) => "\u03b1 " + end(a) + ", \u03b2 " + end(b);
 const label = (value, bound) =>
     (bound === "upper" ? "\u2264 " : bound === "lower" ? "\u2265 " : "") + value;
 
@@ -104,7 +106,7 @@ export function expectedStates(tree, events, depth) {
     if (path.length === depth) {
       out.push({ path: "box:" + key, kind: "folded",
                  state: state === "pruned" ? "pruned" : "none",
-                 value: left.has(key) ? "= " + left.get(key) : "",
+                 value: left.has(key) ? left.get(key) : "",
                  window: String(size(position) - 1) });
       return;
     }
@@ -139,6 +141,10 @@ export async function snapshot(page) {
       const state = ["open", "done", "pruned"].find((s) => g.classList.contains(s)) ?? "none";
       const text = (selector) => {
         const el = g.querySelector(selector);
+        if (el && el.children.length) {
+          const lines = Array.from(el.children, (t) => t.textContent);
+          return lines.every((t) => t === "") ? "" : lines.join(", ");
+        }
         return el ? el.textContent : "";
       };
       positions.push({
@@ -159,7 +165,8 @@ export async function snapshot(page) {
         figures[dd.dataset.figure] = dd.textContent;
       }
     }
-    const lines = Array.from(document.querySelectorAll("#lines li"), (li) => li.textContent);
+    const lines = Array.from(document.querySelectorAll("#lines li:not(.chunk)"),
+                            (li) => li.textContent);
     return {
       counter: document.getElementById("counter").textContent,
       current: document.getElementById("current").textContent,
@@ -186,12 +193,13 @@ export async function glance(page) {
       }
       highlighted.push(moves.reverse().join("."));
     }
-    const list = document.getElementById("lines");
+    // The lines are in chunks of their own.
+    const list = document.querySelectorAll("#lines li:not(.chunk)");
     return {
       counter: document.getElementById("counter").textContent,
       current: document.getElementById("current").textContent,
-      lineCount: list.children.length,
-      lastLine: list.lastElementChild ? list.lastElementChild.textContent : undefined,
+      lineCount: list.length,
+      lastLine: list.length ? list[list.length - 1].textContent : undefined,
       highlighted,
     };
   });

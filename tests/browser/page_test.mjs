@@ -52,6 +52,8 @@ const cases = {
   names: { tree: "(((3,5),(6,9)),((1,2),(0,-1)),(2,(4,4)))", options: ["--names"] },
   namesFolded: { tree: "(((3,5),(6,9)),((1,2),(0,-1)),(2,(4,4)))",
                  options: ["--html=1", "--names"] },
+  // The strict rule cuts at 1 < 2, not at the first 2: only 2.4 is pruned.
+  cutStrict: { tree: "((2,5),(2,2,1,7))", options: ["--cut=strict"], pruned: [[2, 4]] },
   deepChain: { tree: "(".repeat(20) + "4" + ")".repeat(20) },
   large: { tree: largeTree(), auto: 3, sample: 53 },
 };
@@ -87,14 +89,18 @@ const depthOption = options.find((o) => o.startsWith("--html="));
 const depth = depthOption ? Number(depthOption.slice(7)) : row.auto ?? -1;
 const traceOption = depth >= 0 ? "--trace=" + depth : "--trace";
 const names = options.includes("--names");
+// The options of the search itself, which the trace and the figures the
+// page is checked against must be made with too.
+const searchOptions = options.filter((o) => o.startsWith("--cut="));
 const pageFile = join(scratch, "page.html");
 writeFileSync(pageFile, run(options.length && depthOption ? options
                                                           : ["--html", ...options]));
-const events = run([traceOption, "--json"]).trimEnd().split("\n")
+const events = run([traceOption, "--json", ...searchOptions]).trimEnd().split("\n")
                    .map((line) => JSON.parse(line));
-const lines = run([traceOption, ...(names ? ["--names"] : [])]).trimEnd()
+const lines = run([traceOption, ...(names ? ["--names"] : []), ...searchOptions]).trimEnd()
                   .split("\n");
-const result = JSON.parse(run(["--json"]));
+const result = JSON.parse(run(["--json", ...searchOptions]));
+if (row.pruned !== undefined) assert.deepEqual(result.alpha_beta.pruned, row.pruned);
 const tree = readTree(row.tree);
 if (row.events !== undefined) assert.equal(events.length, row.events);
 assert.equal(lines.length, events.length);

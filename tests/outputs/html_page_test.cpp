@@ -74,6 +74,22 @@ TEST(pageDepth, DeepestLevelWhoseDrawingFits) {
   }
 }
 
+TEST(writePage, PracticeIsOneMemberOfTheDataAndNothingElse) {
+  // The quiz grades from the same log: only the member that asks differs.
+  node root = evaluatedTree("((3,12,8),(2,4,6),(14,5,2))", player::max);
+  std::ostringstream plain, quiz;
+  writePage(root, plain, 1, false, player::max);
+  writePage(root, quiz, 1, false, player::max, true);
+  std::string data = dataText(quiz.str());
+  const std::string member = ", \"practice\": true";
+  const std::size_t at = data.find(member);
+  ASSERT_NE(std::string::npos, at);
+  EXPECT_EQ(data.find("\"limit\": 5000") + 13, at);
+  data.erase(at, member.size());
+  EXPECT_EQ(dataText(plain.str()), data);
+  EXPECT_EQ(std::string::npos, dataText(plain.str()).find("practice"));
+}
+
 TEST(writePage, ExampleDataToOneLevel) {
   // Each position before its events, a box after the leave of each move,
   // counting its three leaves; the cut at move 2 skips moves 2 to 3 of it.

@@ -221,8 +221,6 @@ TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
        "or --warnings=never"},
       {__LINE__, {"--warnings=Always"},
        "--warnings=WHEN takes 'auto', 'always' or 'never', not 'Always'"},
-      {__LINE__, {"--html", "--cut=strict", "-"},
-       "--html draws the search by --cut=equal only: not with --cut=strict"},
       {__LINE__, {"--blank", "-"}, "--blank goes with --tree and --dot"},
       {__LINE__, {"--blank", "--json", "-"}, "--blank goes with --tree and --dot"},
       {__LINE__, {"--dot", "--blank", "--search", "-"},
@@ -303,7 +301,7 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
     EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
     ++options;
   }
-  EXPECT_EQ(25, options);
+  EXPECT_EQ(26, options);  // with --practice
 }
 
 }  // namespace
