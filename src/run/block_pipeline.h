@@ -24,9 +24,12 @@
 
 // A block is consecutive trees of one input, handed to one thread: at most
 // this many trees, or this many bytes of text once past the first tree.
-// Large enough that a block of small trees costs the pool one task, small
-// enough that a few blocks a thread keep every thread busy.
-constexpr std::size_t blockTrees = 256;
+// Large enough that a block of small trees costs the pool one task, and
+// the threads do not spend their time waking each other (a small tree read
+// in one pass takes a few hundred nanoseconds: at 256 a block, --jobs=8 ran
+// 1.7 times as fast as --jobs=1 on a million of them, at 4,096 three
+// times), small enough that a few blocks a thread keep every thread busy.
+constexpr std::size_t blockTrees = 4096;
 constexpr std::size_t blockText = std::size_t{256} << 10;
 
 // Consecutive trees of one input, or the failure of the input itself, and

@@ -79,12 +79,12 @@ TEST_F(batchHugeRecords, WriteTheBytesOfTheRunOfOneTree) {
 }
 
 // Deferred records among held ones, next to a failed tree, in one block
-// and after the first block of 256 trees: both streams in one, so that the
+// and after the first block of 4096 trees: both streams in one, so that the
 // message shows its place, the same at every --jobs.
 TEST_F(batchHugeRecords, TakeTheirPlaceAmongTheOtherRecords) {
   const std::string chain = nested(1100, "4");
   const std::string other = nested(1099, "-8");
-  std::vector<std::string> trees(260, "(1,2)");
+  std::vector<std::string> trees(4100, "(1,2)");
   trees.insert(trees.end(), {chain, "(3 5)", other, chain, "(6)"});
   trees.insert(trees.begin() + 100, other);
   std::string text;
