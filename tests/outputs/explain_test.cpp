@@ -39,6 +39,7 @@ TEST(analysis, ExplainsInAFewShortLines) {
        "size:         1 position, 1 without children, height 0\n"
        "alpha-beta:   value -2147483648, visits 1 of 1 position and 1 of 1 "
        "without children\n"
+       "pruned leaves: none\n"
        "pruned:       none\n"},
       // A list of seven is shown whole, a longer one by five entries and a
       // count of the rest: seven tied moves among eight, and the last
@@ -52,6 +53,7 @@ TEST(analysis, ExplainsInAFewShortLines) {
        "size:         17 positions, 15 without children, height 2\n"
        "alpha-beta:   value 9, visits 10 of 17 positions and 8 of 15 without "
        "children\n"
+       "pruned leaves: 2, 3, 4, 5, 6, 7, 8\n"
        "pruned:       8.2, 8.3, 8.4, 8.5, 8.6, 8.7, 8.8\n"},
       // Eight tied moves, and eight pruned leaves: five and "3 more".
       {__LINE__, "(9,9,9,9,9,9,9,9,(1,2,3,4,5,6,7,8,9))",
@@ -63,6 +65,7 @@ TEST(analysis, ExplainsInAFewShortLines) {
        "size:         19 positions, 17 without children, height 2\n"
        "alpha-beta:   value 9, visits 11 of 19 positions and 9 of 17 without "
        "children\n"
+       "pruned leaves: 2, 3, 4, 5, 6, and 3 more\n"
        "pruned:       9.2, 9.3, 9.4, 9.5, 9.6, and 3 more\n"},
       {__LINE__, nested(8, "4"),
        "value:        4\n"
@@ -73,6 +76,7 @@ TEST(analysis, ExplainsInAFewShortLines) {
        "size:         9 positions, 1 without children, height 8\n"
        "alpha-beta:   value 4, visits 9 of 9 positions and 1 of 1 without "
        "children\n"
+       "pruned leaves: none\n"
        "pruned:       none\n"},
   };
   for (const Case& c : cases) {
@@ -103,6 +107,12 @@ TEST(explainLists, ShowSevenEntriesWholeAndCountFromTheEighth) {
        "pruned:       2.2, 2.3, 2.4, 2.5, 2.6, 2.7, 2.8\n"},
       {__LINE__, "(9,(1,2,3,4,5,6,7,8,9))",
        "pruned:       2.2, 2.3, 2.4, 2.5, 2.6, and 3 more\n"},
+      // The pruned leaves are listed by value, seven whole and eight by
+      // five and a count: the cutting leaf 1 is not among them.
+      {__LINE__, "(9,(1,20,30,40,50,60,70,80))",
+       "pruned leaves: 20, 30, 40, 50, 60, 70, 80\n"},
+      {__LINE__, "(9,(1,20,30,40,50,60,70,80,90))",
+       "pruned leaves: 20, 30, 40, 50, 60, and 3 more\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line);
