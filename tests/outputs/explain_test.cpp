@@ -1,13 +1,17 @@
 // The analysis as a short report (--explain): reports worked out by hand,
-// and the lists that show seven entries whole and count from the eighth.
+// the lists that show seven entries whole and count from the eighth, and
+// the documents showing the example's report and object as written.
 #include "outputs/explain.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "outputs/json.h"
 #include "support/example_outputs.h"
 #include "support/tree_helpers.h"
 #include "tree/tree.h"
@@ -119,6 +123,51 @@ TEST(explainLists, ShowSevenEntriesWholeAndCountFromTheEighth) {
     const std::string report = explainOf(c.text);
     EXPECT_NE(std::string::npos, report.find(c.shown)) << report;
   }
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The text between the line `after` and the next `end`, or "" if there is
+// none.
+std::string blockAfter(const std::string& text, const std::string& after,
+                       const std::string& end) {
+  const std::size_t from = text.find(after);
+  if (from == std::string::npos) return "";
+  const std::size_t start = from + after.size();
+  const std::size_t stop = text.find(end, start);
+  return stop == std::string::npos ? "" : text.substr(start, stop - start);
+}
+
+// The README, the usage guide and the manual page show the example's
+// report, and the guide its JSON object, as tarvok writes them.
+TEST(analysis, IsDocumentedAsWritten) {
+  const std::string readme = fileText(TARVOK_DOC_DIR "/../README.md");
+  const std::string usage = fileText(TARVOK_DOC_DIR "/usage.md");
+  std::string page = fileText(TARVOK_DOC_DIR "/tarvok.1");
+  for (std::size_t at = 0; (at = page.find("\\-", at)) != std::string::npos;) {
+    page.erase(at, 1);
+  }
+  page = page.substr(page.find(".SH EXAMPLES"));
+  const std::string echo = "$ echo '((3,12,8),(2,4,6),(14,5,2))' | ";
+  EXPECT_EQ(exampleReport,
+            blockAfter(readme, echo + "tarvok --explain -\n", "```"));
+  EXPECT_EQ(exampleReport,
+            blockAfter(usage, echo + "tarvok --explain -\n", "```"));
+  EXPECT_EQ(exampleMinReport,
+            blockAfter(usage, echo + "tarvok --root=min --explain -\n", "```"));
+  EXPECT_EQ(exampleReport,
+            blockAfter(page,
+                       "$ echo \\(aq((3,12,8),(2,4,6),(14,5,2))\\(aq | "
+                       "tarvok --explain -\n",
+                       ".EE"));
+  EXPECT_EQ(exampleJson, blockAfter(usage, "```json\n", "```"));
+  node root = evaluatedTree(example);
+  std::ostringstream json;
+  writeJson(root, json);
+  EXPECT_EQ(exampleJson, json.str());
 }
 
 }  // namespace
