@@ -67,6 +67,9 @@ class evaluatedTree {
     std::vector<lineStep> line;
     // The pruned paths, each its length followed by its moves.
     std::vector<std::size_t> pruned;
+    // The values of the positions without children inside the pruned
+    // subtrees, in written order.
+    std::vector<int> prunedLeaves;
   };
   const analysis& figures();
 

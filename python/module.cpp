@@ -399,6 +399,9 @@ py::dict alphaBetaOf(evaluatedTree& tree) {
   d["visited"] = a.figures.search.visited;
   d["leaves_visited"] = a.figures.search.leavesVisited;
   d["pruned"] = pruned;
+  d["pruned_leaves"] = listOf(a.prunedLeaves.size(), [&](std::size_t i) {
+    return PyLong_FromLong(a.prunedLeaves[i]);
+  });
   return d;
 }
 
@@ -590,8 +593,9 @@ program's outputs write.)doc")
           "those without children, and the levels below the root.")
       .def_property_readonly(
           "alpha_beta", &alphaBetaOf,
-          "{'value', 'visited', 'leaves_visited', 'pruned'}: what an alpha-beta\n"
-          "search visits, and the paths of the positions it prunes.")
+          "{'value', 'visited', 'leaves_visited', 'pruned', 'pruned_leaves'}:\n"
+          "what an alpha-beta search visits, the paths of the positions it\n"
+          "prunes, and the values of the leaves inside them, in written order.")
       .def_property_readonly(
           "root",
           [](evaluatedTree& t) {

@@ -121,16 +121,30 @@ void evaluatedTree::onStack(const std::function<void()>& work) const {
 
 namespace {
 
-// Keeps the pruned paths as the search meets them.
+// Keeps the pruned paths as the search meets them, and the leaves of each
+// pruned subtree, in written order: a walk without recursion, whose stack
+// holds the positions still to be seen.
 struct prunedPaths {
   pathTracker tracker;
   std::vector<std::size_t>& kept;
+  std::vector<int>& leaves;
+  std::vector<node*> open;
   void enter(const searchStep& step) { tracker.at(step); }
   void skip(const searchStep& step) {
     tracker.at(step);
     const pathTracker::view path = tracker.path();
     kept.push_back(path.size());
     kept.insert(kept.end(), path.begin(), path.end());
+    open.assign(1, step.position);
+    while (!open.empty()) {
+      node* n = open.back();
+      open.pop_back();
+      const std::size_t count = n->getChildCount();
+      if (count == 0) leaves.push_back(n->getValue());
+      for (std::size_t i = count; i-- > 0;) {
+        open.push_back(n->getChildAt(static_cast<int>(i)));
+      }
+    }
   }
   void leave(const searchStep&, int) {}
 };
@@ -139,7 +153,7 @@ struct prunedPaths {
 
 const evaluatedTree::analysis& evaluatedTree::figures() {
   std::call_once(counted_, [this] {
-    prunedPaths paths{{}, figures_.pruned};
+    prunedPaths paths{{}, figures_.pruned, figures_.prunedLeaves, {}};
     figures_.figures = analyzeTree(root_, paths, mover_);
     figures_.line = lineOfPlay(root_);
   });

@@ -137,19 +137,16 @@ void writeExplain(node& root, std::ostream& stream, searchRules rules,
       << search.leavesVisited
       << " of " << size.leaves << " without children\n";
 
-  // The key's line, with names, before the pruned paths: the report of a
-  // run without names keeps its eight lines, and the paths stay last.
-  // Every position without children that the search did not visit is in
-  // a pruned subtree.
+  // The leaves inside the pruned subtrees, the homework's answer, before
+  // the pruned paths. Every position without children that the search did
+  // not visit is in a pruned subtree.
   const std::uint64_t prunedLeafCount = size.leaves - search.leavesVisited;
-  if (names) {
-    out << "pruned leaves: ";
-    if (prunedLeafCount == 0) out << "none";
-    for (shown = 0; shown < entriesShown(prunedLeafCount); ++shown) {
-      out << (shown ? ", " : "") << sample.firstLeaves[shown];
-    }
-    endList(out, shown, prunedLeafCount);
+  out << "pruned leaves: ";
+  if (prunedLeafCount == 0) out << "none";
+  for (shown = 0; shown < entriesShown(prunedLeafCount); ++shown) {
+    out << (shown ? ", " : "") << sample.firstLeaves[shown];
   }
+  endList(out, shown, prunedLeafCount);
 
   out << "pruned:       ";
   if (search.pruned == 0) out << "none";

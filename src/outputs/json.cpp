@@ -153,26 +153,25 @@ void writeJson(node& root, std::ostream& stream, searchRules rules,
     }
   }
   out << ']';
-  // The key's members, with names: the object of a run without them keeps
-  // its bytes.
-  if (names) {
-    out << ", \"pruned_leaves\": [";
-    const char* leafSeparator = "";
-    auto writeLeaf = [&](int leaf) {
-      out << leafSeparator << leaf;
-      leafSeparator = ", ";
-      return true;
-    };
-    if (search.pruned != 0) {
-      prunedLeaves<decltype(writeLeaf)&> leaves{writeLeaf};
-      searchTree(root, leaves, rules);
-    }
-    out << "]}, ";
-    writeNames(root, out);
-    out << "}\n";
-  } else {
-    out << "}}\n";
+  // The leaves inside the pruned subtrees, the homework's answer, take a
+  // second search, made only when something is pruned.
+  out << ", \"pruned_leaves\": [";
+  const char* leafSeparator = "";
+  auto writeLeaf = [&](int leaf) {
+    out << leafSeparator << leaf;
+    leafSeparator = ", ";
+    return true;
+  };
+  if (search.pruned != 0) {
+    prunedLeaves<decltype(writeLeaf)&> leaves{writeLeaf};
+    searchTree(root, leaves, rules);
   }
+  out << "]}";
+  if (names) {
+    out << ", ";
+    writeNames(root, out);
+  }
+  out << "}\n";
 }
 
 void writeErrorJson(std::ostream& stream, std::string_view recordKeys,

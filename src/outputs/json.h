@@ -21,16 +21,15 @@
 //    "line": [{"move": 1, "value": 3}, {"move": 1, "value": 3}],
 //    "positions": 13, "leaves": 9, "height": 2,
 //    "alpha_beta": {"value": 3, "visited": 11, "leaves_visited": 7,
-//                   "pruned": [[2, 2], [2, 3]]}}
+//                   "pruned": [[2, 2], [2, 3]], "pruned_leaves": [4, 6]}}
 //
-// on one line, each ", " and ": " as shown. With `names`, the key of an
-// exercise: "alpha_beta" ends with "pruned_leaves", the values of the
-// positions without children inside the pruned subtrees in written order
-// (an empty group gives the start value it holds), and a last key "names"
-// maps each position's path, its moves joined by "." and "" for the root,
-// to its name (names.h), in written order:
-//   ..., "pruned": [[2, 2], [2, 3]], "pruned_leaves": [4, 6]},
-//   "names": {"": "A", "1": "B", "1.1": "E", ...}}
+// on one line, each ", " and ": " as shown. "pruned_leaves", the key of an
+// exercise, holds the values of the positions without children inside the
+// pruned subtrees in written order (an empty group gives the start value
+// it holds). With `names`, a last key "names" maps each position's path,
+// its moves joined by "." and "" for the root, to its name (names.h), in
+// written order:
+//   ..., "pruned_leaves": [4, 6]}, "names": {"": "A", "1": "B", ...}}
 // See search/figures.h for
 // what each figure means; the search is made with `rules.root` moving at
 // the root, which minmax must have been given too, under the tie rule

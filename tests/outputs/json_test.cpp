@@ -44,7 +44,7 @@ std::string chainJson(int depth) {
          line + "], \"positions\": " + positions +
          ", \"leaves\": 1, \"height\": " + std::to_string(depth) +
          ", \"alpha_beta\": {\"value\": 1, \"visited\": " + positions +
-         ", \"leaves_visited\": 1, \"pruned\": []}}\n";
+         ", \"leaves_visited\": 1, \"pruned\": [], \"pruned_leaves\": []}}\n";
 }
 
 TEST(analysis, WritesTheFiguresWorkedOutByHand) {
@@ -54,34 +54,36 @@ TEST(analysis, WritesTheFiguresWorkedOutByHand) {
     std::string json;
   };
   const Case cases[] = {
-      // Move 2's first leaf, 2, is below the 3 that move 1 guarantees.
+      // Move 2's first leaf, 2, is below the 3 that move 1 guarantees: its
+      // 4 and 6 are pruned.
       {__LINE__, "((3,12,8),(2,4,6),(14,5,2))",
        "{\"value\": 3, \"best_moves\": [1], \"move_values\": [3, 2, 2], "
        "\"line\": [{\"move\": 1, \"value\": 3}, {\"move\": 1, \"value\": 3}], "
        "\"positions\": 13, \"leaves\": 9, \"height\": 2, \"alpha_beta\": "
        "{\"value\": 3, \"visited\": 11, \"leaves_visited\": 7, \"pruned\": "
-       "[[2, 2], [2, 3]]}}\n"},
+       "[[2, 2], [2, 3]], \"pruned_leaves\": [4, 6]}}\n"},
       // A root without children keeps its start value.
       {__LINE__, "()",
        "{\"value\": -2147483648, \"best_moves\": [], \"move_values\": [], "
        "\"line\": [], \"positions\": 1, \"leaves\": 1, \"height\": 0, "
        "\"alpha_beta\": {\"value\": -2147483648, \"visited\": 1, "
-       "\"leaves_visited\": 1, \"pruned\": []}}\n"},
+       "\"leaves_visited\": 1, \"pruned\": [], \"pruned_leaves\": []}}\n"},
       // Ties: both 5s are best; the line takes the first. Nothing reaches
       // beta, so nothing is pruned.
       {__LINE__, "(5,3,5)",
        "{\"value\": 5, \"best_moves\": [1, 3], \"move_values\": [5, 3, 5], "
        "\"line\": [{\"move\": 1, \"value\": 5}], \"positions\": 4, "
        "\"leaves\": 3, \"height\": 1, \"alpha_beta\": {\"value\": 5, "
-       "\"visited\": 4, \"leaves_visited\": 3, \"pruned\": []}}\n"},
+       "\"visited\": 4, \"leaves_visited\": 3, \"pruned\": [], "
+       "\"pruned_leaves\": []}}\n"},
       // An empty minimizing group keeps 2147483647: it is the best move,
-      // and reaching beta there cuts the root's other move.
+      // and reaching beta there cuts the root's other move, the leaf 5.
       {__LINE__, "((),5)",
        "{\"value\": 2147483647, \"best_moves\": [1], \"move_values\": "
        "[2147483647, 5], \"line\": [{\"move\": 1, \"value\": 2147483647}], "
        "\"positions\": 3, \"leaves\": 2, \"height\": 1, \"alpha_beta\": "
        "{\"value\": 2147483647, \"visited\": 2, \"leaves_visited\": 1, "
-       "\"pruned\": [[2]]}}\n"},
+       "\"pruned\": [[2]], \"pruned_leaves\": [5]}}\n"},
       // An empty maximizing group keeps -2147483648, which is at alpha, but
       // it is its parent's only child: nothing is left to cut.
       {__LINE__, "((()),(4))",
@@ -89,7 +91,7 @@ TEST(analysis, WritesTheFiguresWorkedOutByHand) {
        "4], \"line\": [{\"move\": 2, \"value\": 4}, {\"move\": 1, \"value\": "
        "4}], \"positions\": 5, \"leaves\": 2, \"height\": 2, \"alpha_beta\": "
        "{\"value\": 4, \"visited\": 5, \"leaves_visited\": 2, \"pruned\": "
-       "[]}}\n"},
+       "[], \"pruned_leaves\": []}}\n"},
       // A cut on a maximizing level: the 6 reaches the beta of 4 that the
       // minimizing parent holds, so the 1 beside it is never looked at.
       {__LINE__, "((4,(6,1)))",
@@ -97,15 +99,16 @@ TEST(analysis, WritesTheFiguresWorkedOutByHand) {
        "[{\"move\": 1, \"value\": 4}, {\"move\": 1, \"value\": 4}], "
        "\"positions\": 6, \"leaves\": 3, \"height\": 3, \"alpha_beta\": "
        "{\"value\": 4, \"visited\": 5, \"leaves_visited\": 2, \"pruned\": "
-       "[[1, 2, 2]]}}\n"},
+       "[[1, 2, 2]], \"pruned_leaves\": [1]}}\n"},
       // Whole subtrees pruned: a path names the subtree's root only. The
-      // second move's 1 is below alpha 5, so its group (7,8) is skipped.
+      // second move's 1 is below alpha 5, so its group (7,8) is skipped,
+      // and both its leaves are pruned leaves.
       {__LINE__, "((5,6),(1,(7,8)),(-2))",
        "{\"value\": 5, \"best_moves\": [1], \"move_values\": [5, 1, -2], "
        "\"line\": [{\"move\": 1, \"value\": 5}, {\"move\": 1, \"value\": 5}], "
        "\"positions\": 11, \"leaves\": 6, \"height\": 3, \"alpha_beta\": "
        "{\"value\": 5, \"visited\": 8, \"leaves_visited\": 4, \"pruned\": "
-       "[[2, 2]]}}\n"},
+       "[[2, 2]], \"pruned_leaves\": [7, 8]}}\n"},
       // A chain at the depth limit: one position a level, the leaf below.
       {__LINE__, nested(maxDepth, "1"), chainJson(maxDepth)},
   };
@@ -180,6 +183,14 @@ node* follow(node& root, const std::vector<std::size_t>& path) {
   return n;
 }
 
+// Appends the values of the positions without children under `n`, `n`
+// included, in written order.
+void appendLeaves(node* n, std::vector<int>& leaves) {
+  const int count = static_cast<int>(n->getChildCount());
+  if (count == 0) leaves.push_back(n->getValue());
+  for (int i = 0; i < count; ++i) appendLeaves(n->getChildAt(i), leaves);
+}
+
 TEST(analysis, SearchAgreesWithMinimaxOnRandomTrees) {
   std::mt19937 random(20261222);
   for (int round = 0; round < 3000; ++round) {
@@ -220,14 +231,20 @@ TEST(analysis, SearchAgreesWithMinimaxOnRandomTrees) {
     EXPECT_EQ(reference.pruned, pruned);
 
     // Every pruned path names a real position; with what the search
-    // visited, the pruned subtrees make up the whole tree.
+    // visited, the pruned subtrees make up the whole tree. The pruned
+    // leaves are those of the pruned subtrees, path by path.
     std::uint64_t prunedPositions = 0;
+    std::vector<int> prunedLeaves;
     for (const auto& path : pruned) {
       node* n = follow(root, path);
       ASSERT_NE(nullptr, n);
       prunedPositions += measureTree(*n).positions;
+      appendLeaves(n, prunedLeaves);
     }
     EXPECT_EQ(size.positions, figures.visited + prunedPositions);
+    EXPECT_EQ(prunedLeaves,
+              json["alpha_beta"]["pruned_leaves"].get<std::vector<int>>());
+    EXPECT_EQ(size.leaves, figures.leavesVisited + prunedLeaves.size());
 
     // The line ends at a position without children, every step worth the
     // root's value.
@@ -267,17 +284,26 @@ TEST(jsonPrunedPaths, WritesEveryPathPastTheMovesItKeeps) {
     const std::string json = out.str();
     const std::string head = "\"pruned\": [[2, 2], [2, 3], ";
     ASSERT_NE(std::string::npos, json.find(head));
+    // The paths end where the pruned leaves begin: every leaf past the
+    // first is a 2, all of them listed.
+    const std::size_t leavesAt = json.find(", \"pruned_leaves\": [");
+    ASSERT_NE(std::string::npos, leavesAt);
+    const std::string paths = json.substr(0, leavesAt);
     const std::string tail =
         "[2, " + std::to_string(pruned) + "], [2, " +
-        std::to_string(pruned + 1) + "]]}}\n";
-    ASSERT_GE(json.size(), tail.size());
-    EXPECT_EQ(tail, json.substr(json.size() - tail.size()));
-    std::size_t paths = 0;
-    for (std::size_t at = json.find("[2, "); at != std::string::npos;
-         at = json.find("[2, ", at + 1)) {
-      ++paths;
+        std::to_string(pruned + 1) + "]]";
+    ASSERT_GE(paths.size(), tail.size());
+    EXPECT_EQ(tail, paths.substr(paths.size() - tail.size()));
+    std::string leaves = ", \"pruned_leaves\": [";
+    for (int i = 0; i < pruned; ++i) leaves += i ? ", 2" : "2";
+    leaves += "]}}\n";
+    EXPECT_EQ(leaves, json.substr(leavesAt));
+    std::size_t pathCount = 0;
+    for (std::size_t at = paths.find("[2, "); at != std::string::npos;
+         at = paths.find("[2, ", at + 1)) {
+      ++pathCount;
     }
-    EXPECT_EQ(static_cast<std::size_t>(pruned), paths);
+    EXPECT_EQ(static_cast<std::size_t>(pruned), pathCount);
   }
 }
 

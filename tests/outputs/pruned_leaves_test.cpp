@@ -1,6 +1,6 @@
 // The keys of an exercise: the leaves inside the pruned subtrees in the
-// report and the JSON object, and the positions' names in the JSON object,
-// with --names; worked out by hand.
+// report and the JSON object, with or without --names, and with --names
+// the positions' names; worked out by hand.
 #include "outputs/pruned_leaves.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +33,18 @@ TEST(forEachLeaf, TellsTheLeavesInWrittenOrderUntilToldToStop) {
   EXPECT_EQ(std::vector<int>{7}, one);
 }
 
-// The report's last two lines with names.
-std::string keyLines(const char* text, searchRules rules) {
+// The report of `text`, with names or without.
+std::string reportOf(const char* text, searchRules rules, bool names) {
   node root = evaluatedTree(text, rules.root);
   std::ostringstream out;
-  writeExplain(root, out, rules, true);
-  const std::string report = out.str();
-  return report.substr(report.find("pruned leaves:"));
+  writeExplain(root, out, rules, names);
+  return out.str();
+}
+
+// The report's last two lines.
+std::string keyLines(const std::string& report) {
+  const std::size_t at = report.find("pruned leaves:");
+  return at == std::string::npos ? "" : report.substr(at);
 }
 
 TEST(writeExplain, ListsThePrunedLeavesBesideThePrunedPaths) {
@@ -47,39 +52,54 @@ TEST(writeExplain, ListsThePrunedLeavesBesideThePrunedPaths) {
     int line;
     const char* text;
     searchRules rules;
-    const char* key;
+    const char* key;    // with names
+    const char* plain;  // without names
   };
   const Case cases[] = {
       {__LINE__, "((3,12,8),(2,4,6),(14,5,2))", {},
-       "pruned leaves: 4, 6\npruned:       2.2 I, 2.3 J\n"},
+       "pruned leaves: 4, 6\npruned:       2.2 I, 2.3 J\n",
+       "pruned leaves: 4, 6\npruned:       2.2, 2.3\n"},
       // With min at the root, move 3 is cut after its 14: 5 and 2 are left.
       {__LINE__, "((3,12,8),(2,4,6),(14,5,2))", {player::min},
-       "pruned leaves: 5, 2\npruned:       3.2 L, 3.3 M\n"},
+       "pruned leaves: 5, 2\npruned:       3.2 L, 3.3 M\n",
+       "pruned leaves: 5, 2\npruned:       3.2, 3.3\n"},
       // A pruned subtree gives every leaf inside it, in written order.
       {__LINE__, "((5),((1),((7,8),9),2))", {},
-       "pruned leaves: 7, 8, 9, 2\npruned:       2.2 F, 2.3 G\n"},
+       "pruned leaves: 7, 8, 9, 2\npruned:       2.2 F, 2.3 G\n",
+       "pruned leaves: 7, 8, 9, 2\npruned:       2.2, 2.3\n"},
       // Under the strict rule 2.2's tie is read, and only 7 is pruned.
       {__LINE__, "((2,5),(2,2,1,7))", {player::max, cutRule::strict},
-       "pruned leaves: 7\npruned:       2.4 I\n"},
+       "pruned leaves: 7\npruned:       2.4 I\n",
+       "pruned leaves: 7\npruned:       2.4\n"},
       {__LINE__, "((2,5),(2,2,1,7))", {},
-       "pruned leaves: 2, 1, 7\npruned:       2.2 G, 2.3 H, 2.4 I\n"},
-      {__LINE__, "(1,2)", {}, "pruned leaves: none\npruned:       none\n"},
+       "pruned leaves: 2, 1, 7\npruned:       2.2 G, 2.3 H, 2.4 I\n",
+       "pruned leaves: 2, 1, 7\npruned:       2.2, 2.3, 2.4\n"},
+      {__LINE__, "(1,2)", {}, "pruned leaves: none\npruned:       none\n",
+       "pruned leaves: none\npruned:       none\n"},
       // Eight leaves in one pruned subtree: five, then how many more.
       {__LINE__, "((9),((1),(1,2,3,4,5,6,7,8)))", {},
-       "pruned leaves: 1, 2, 3, 4, 5, and 3 more\npruned:       2.2 F\n"},
+       "pruned leaves: 1, 2, 3, 4, 5, and 3 more\npruned:       2.2 F\n",
+       "pruned leaves: 1, 2, 3, 4, 5, and 3 more\npruned:       2.2\n"},
       // Seven are shown whole.
       {__LINE__, "((9),((1),(1,2,3,4,5,6,7)))", {},
-       "pruned leaves: 1, 2, 3, 4, 5, 6, 7\npruned:       2.2 F\n"},
+       "pruned leaves: 1, 2, 3, 4, 5, 6, 7\npruned:       2.2 F\n",
+       "pruned leaves: 1, 2, 3, 4, 5, 6, 7\npruned:       2.2\n"},
+      // Six, one short of the count: shown whole, none dropped.
+      {__LINE__, "((9),((1),(60,50,40,30,20,10)))", {},
+       "pruned leaves: 60, 50, 40, 30, 20, 10\npruned:       2.2 F\n",
+       "pruned leaves: 60, 50, 40, 30, 20, 10\npruned:       2.2\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": " << c.text);
-    EXPECT_EQ(c.key, keyLines(c.text, c.rules));
+    const std::string named = reportOf(c.text, c.rules, true);
+    const std::string plain = reportOf(c.text, c.rules, false);
+    EXPECT_EQ(c.key, keyLines(named));
+    EXPECT_EQ(c.plain, keyLines(plain));
+    // The pruned leaves are in the report either way, and the names add
+    // nothing above them: the seven lines before are the same.
+    const std::size_t at = plain.find("pruned leaves:");
+    EXPECT_EQ(plain.substr(0, at), named.substr(0, at));
   }
-  // Without names the report keeps its eight lines.
-  node root = evaluatedTree("((3,12,8),(2,4,6),(14,5,2))");
-  std::ostringstream plain;
-  writeExplain(root, plain);
-  EXPECT_EQ(std::string::npos, plain.str().find("pruned leaves"));
 }
 
 TEST(writeJson, NamesEveryPositionByItsPathWithNames) {
@@ -115,6 +135,13 @@ TEST(writeJson, NamesEveryPositionByItsPathWithNames) {
     const std::size_t at = json.find("\"pruned_leaves\"");
     ASSERT_NE(std::string::npos, at) << json;
     EXPECT_EQ(c.tail, json.substr(at));
+    // Without names the object is the same up to "names", which it lacks:
+    // the pruned leaves are there either way.
+    std::ostringstream plain;
+    writeJson(root, plain);
+    const std::size_t names = json.find(", \"names\": {");
+    ASSERT_NE(std::string::npos, names) << json;
+    EXPECT_EQ(json.substr(0, names) + "}\n", plain.str());
   }
 }
 

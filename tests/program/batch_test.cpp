@@ -211,6 +211,7 @@ TEST_F(batchProgram, PlacesEveryOutputFormUnderItsTree) {
        "size:         3 positions, 2 without children, height 1\n"
        "alpha-beta:   value 2, visits 3 of 3 positions and 2 of 2 without "
        "children\n"
+       "pruned leaves: none\n"
        "pruned:       none\n"
        "\n"
        "==> crlf.txt:2 <==\n"
@@ -225,6 +226,7 @@ TEST_F(batchProgram, PlacesEveryOutputFormUnderItsTree) {
        "size:         2 positions, 1 without children, height 1\n"
        "alpha-beta:   value 4, visits 2 of 2 positions and 1 of 1 without "
        "children\n"
+       "pruned leaves: none\n"
        "pruned:       none\n"},
       {__LINE__,
        {"--tree", "--ascii", "good.txt", "bad.txt"},
@@ -269,7 +271,7 @@ TEST_F(batchProgram, PlacesEveryOutputFormUnderItsTree) {
        "\"best_moves\": [2], \"move_values\": [1, 2], \"line\": [{\"move\": "
        "2, \"value\": 2}], \"positions\": 3, \"leaves\": 2, \"height\": 1, "
        "\"alpha_beta\": {\"value\": 2, \"visited\": 3, \"leaves_visited\": "
-       "2, \"pruned\": []}}\n"
+       "2, \"pruned\": [], \"pruned_leaves\": []}}\n"
        "{\"file\": \"crlf.txt\", \"line_number\": 2, \"error\": "
        "{\"message\": \"expected ',' or ')' after the leaf 3, found '5'\", "
        "\"line\": 2, \"column\": 4}}\n"
@@ -277,7 +279,7 @@ TEST_F(batchProgram, PlacesEveryOutputFormUnderItsTree) {
        "\"best_moves\": [1], \"move_values\": [4], \"line\": [{\"move\": 1, "
        "\"value\": 4}], \"positions\": 2, \"leaves\": 1, \"height\": 1, "
        "\"alpha_beta\": {\"value\": 4, \"visited\": 2, \"leaves_visited\": "
-       "1, \"pruned\": []}}\n"
+       "1, \"pruned\": [], \"pruned_leaves\": []}}\n"
        "{\"file\": \"missing.txt\", \"line_number\": 0, \"error\": "
        "{\"message\": \"No such file or directory\"}}\n"},
       {__LINE__,
@@ -299,7 +301,8 @@ TEST_F(batchProgram, PlacesEveryOutputFormUnderItsTree) {
        "\"move_values\": [3, 2], \"line\": [{\"move\": 1, \"value\": 3}, "
        "{\"move\": 1, \"value\": 3}], \"positions\": 7, \"leaves\": 4, "
        "\"height\": 2, \"alpha_beta\": {\"value\": 3, \"visited\": 6, "
-       "\"leaves_visited\": 3, \"pruned\": [[2, 2]]}}\n"
+       "\"leaves_visited\": 3, \"pruned\": [[2, 2]], \"pruned_leaves\": "
+       "[9]}}\n"
        "{\"file\": \"bad.txt\", \"error\": {\"message\": \"expected ',' or "
        "')' after the leaf 3, found '5'\", \"line\": 1, \"column\": 4}}\n"},
   };

@@ -390,7 +390,7 @@ TEST_F(cli, TheInputFormDecidesTheReadingUnlessAnOptionDoes) {
        "{\"value\": 7, \"best_moves\": [1], \"move_values\": [7], \"line\": "
        "[{\"move\": 1, \"value\": 7}], \"positions\": 2, \"leaves\": 1, "
        "\"height\": 1, \"alpha_beta\": {\"value\": 7, \"visited\": 2, "
-       "\"leaves_visited\": 1, \"pruned\": []}}\n",
+       "\"leaves_visited\": 1, \"pruned\": [], \"pruned_leaves\": []}}\n",
        ""},
   };
   for (const Case& c : cases) {

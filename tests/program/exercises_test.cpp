@@ -69,13 +69,13 @@ TEST_F(exercises, CutRuleShowsInTheTraceThePicturesAndTheAnalysis) {
        "\"line\": [{\"move\": 1, \"value\": 2}, {\"move\": 1, \"value\": 2}], "
        "\"positions\": 9, \"leaves\": 6, \"height\": 2, \"alpha_beta\": "
        "{\"value\": 2, \"visited\": 6, \"leaves_visited\": 3, \"pruned\": "
-       "[[2, 2], [2, 3], [2, 4]]}}\n"},
+       "[[2, 2], [2, 3], [2, 4]], \"pruned_leaves\": [2, 1, 7]}}\n"},
       {__LINE__, {"--cut=strict", "--json", "-"},
        "{\"value\": 2, \"best_moves\": [1], \"move_values\": [2, 1], "
        "\"line\": [{\"move\": 1, \"value\": 2}, {\"move\": 1, \"value\": 2}], "
        "\"positions\": 9, \"leaves\": 6, \"height\": 2, \"alpha_beta\": "
        "{\"value\": 2, \"visited\": 8, \"leaves_visited\": 5, \"pruned\": "
-       "[[2, 4]]}}\n"},
+       "[[2, 4]], \"pruned_leaves\": [7]}}\n"},
       // The value alone is the same under both rules.
       {__LINE__, {"--cut=strict", "-"}, "2\n"},
   };
@@ -291,6 +291,7 @@ TEST_F(exercises, KeepsThePromptsAndDataFilesBytesWithoutATerminal) {
        "size:         9 positions, 8 without children, height 1\n"
        "alpha-beta:   value 14, visits 9 of 9 positions and 8 of 8 without "
        "children\n"
+       "pruned leaves: none\n"
        "pruned:       none\n",
        "<stdin>:1:1: warning: expected '(' to open the tree, found '['; did "
        "you mean '('?\n"

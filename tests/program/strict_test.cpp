@@ -235,7 +235,7 @@ TEST_F(strictBinary, StopsAtTheFirstProblemWithNothingOnStandardOutput) {
        "\"line\": [{\"move\": 2, \"value\": 2}, {\"move\": 1, \"value\": "
        "2}], \"positions\": 5, \"leaves\": 2, \"height\": 2, "
        "\"alpha_beta\": {\"value\": 2, \"visited\": 5, \"leaves_visited\": "
-       "2, \"pruned\": []}}\n",
+       "2, \"pruned\": [], \"pruned_leaves\": []}}\n",
        ""},
       {__LINE__,
        {"--explain", "--strict", "-"},

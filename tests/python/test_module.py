@@ -29,6 +29,7 @@ def test_the_example_has_every_figure_of_json():
         "visited": 11,
         "leaves_visited": 7,
         "pruned": [[2, 2], [2, 3]],
+        "pruned_leaves": [4, 6],
     }
     assert t.root == "max"
     assert t.name == "<string>"
@@ -96,6 +97,8 @@ def test_a_min_root_turns_every_level():
     assert t.root == "min"
     assert t.best_moves == [2]
     assert t.move_values == [12, 6, 14]
+    # Move 3 is cut after its 14: its 5 and 2 are the pruned leaves.
+    assert t.alpha_beta["pruned_leaves"] == [5, 2]
     assert t.analysis() == program_json(EXAMPLE, "--root=min")
     status, out, _ = run_program(["--tree", "--root=min", "-"], EXAMPLE)
     assert t.tree() == out

@@ -100,7 +100,7 @@ TEST(recordWriter, DefersARecordPastItsBoundAndGoesOn) {
       "\"best_moves\": [2], \"move_values\": [1, 2], \"line\": [{\"move\": "
       "2, \"value\": 2}], \"positions\": 3, \"leaves\": 2, \"height\": 1, "
       "\"alpha_beta\": {\"value\": 2, \"visited\": 3, \"leaves_visited\": 2, "
-      "\"pruned\": []}}\n";
+      "\"pruned\": [], \"pruned_leaves\": []}}\n";
   const std::string padded = "(1,2)" + std::string(record.size() - 5, ' ');
   struct Case {
     int line;

@@ -1,7 +1,8 @@
 // What the analysis of any evaluated tree must satisfy, for the fuzz
 // target: the search finds the minimax value, every pruned path names a
 // real position, what the search visits and what it prunes make up the
-// whole tree, and both written forms have their shape.
+// whole tree, both written forms have their shape, and both list the
+// leaves of the pruned subtrees in written order.
 #ifndef TARVOK_SUPPORT_ANALYSIS_CHECK_H_
 #define TARVOK_SUPPORT_ANALYSIS_CHECK_H_
 
@@ -29,6 +30,19 @@ struct prunedPaths {
   void leave(const searchStep&, int) {}
 };
 
+// Appends the values of the positions without children under `top`, `top`
+// included, in written order; a walk of its own, with no recursion.
+inline void appendLeaves(node* top, std::vector<int>& leaves) {
+  std::vector<node*> stack{top};
+  while (!stack.empty()) {
+    node* n = stack.back();
+    stack.pop_back();
+    const int count = static_cast<int>(n->getChildCount());
+    if (count == 0) leaves.push_back(n->getValue());
+    for (int i = count; i-- > 0;) stack.push_back(n->getChildAt(i));
+  }
+}
+
 // Calls `broken(what)` for the first property that fails.
 template <class Broken>
 void check(node& root, Broken broken) {
@@ -44,6 +58,7 @@ void check(node& root, Broken broken) {
   if (searchTree(root, pruned) != root.getValue()) broken("second search");
   if (pruned.paths.size() != figures.pruned) broken("pruned count");
   std::uint64_t prunedPositions = 0;
+  std::vector<int> prunedLeaves;
   for (const auto& path : pruned.paths) {
     node* n = &root;
     for (std::size_t move : path) {
@@ -51,9 +66,13 @@ void check(node& root, Broken broken) {
       n = n->getChildAt(static_cast<int>(move) - 1);
     }
     prunedPositions += measureTree(*n).positions;
+    appendLeaves(n, prunedLeaves);
   }
   if (figures.visited + prunedPositions != size.positions) {
     broken("visited and pruned do not make up the tree");
+  }
+  if (figures.leavesVisited + prunedLeaves.size() != size.leaves) {
+    broken("visited and pruned leaves do not make up the leaves");
   }
 
   const std::vector<lineStep> line = lineOfPlay(root);
@@ -70,10 +89,35 @@ void check(node& root, Broken broken) {
       json.str().compare(json.str().size() - 4, 4, "]}}\n") != 0) {
     broken("JSON shape");
   }
+  std::string leavesTail = ", \"pruned_leaves\": [";
+  for (std::size_t i = 0; i < prunedLeaves.size(); ++i) {
+    leavesTail += (i ? ", " : "") + std::to_string(prunedLeaves[i]);
+  }
+  leavesTail += "]}}\n";
+  if (json.str().size() < leavesTail.size() ||
+      json.str().compare(json.str().size() - leavesTail.size(),
+                         leavesTail.size(), leavesTail) != 0) {
+    broken("JSON pruned leaves");
+  }
   std::ostringstream report;
   writeExplain(root, report);
   const std::string text = report.str();
-  if (std::count(text.begin(), text.end(), '\n') != 8) broken("report lines");
+  if (std::count(text.begin(), text.end(), '\n') != 9) broken("report lines");
+  // The pruned leaves: all of them up to seven, else the first five.
+  const std::size_t shown = prunedLeaves.size() <= 7 ? prunedLeaves.size() : 5;
+  std::string leavesLine = "\npruned leaves: ";
+  for (std::size_t i = 0; i < shown; ++i) {
+    leavesLine += (i ? ", " : "") + std::to_string(prunedLeaves[i]);
+  }
+  if (prunedLeaves.empty()) leavesLine += "none";
+  if (prunedLeaves.size() > shown) {
+    leavesLine += ", and " + std::to_string(prunedLeaves.size() - shown) +
+                  " more";
+  }
+  leavesLine += "\npruned:       ";
+  if (text.find(leavesLine) == std::string::npos) {
+    broken("report's pruned leaves");
+  }
 }
 
 }  // namespace analysisCheck

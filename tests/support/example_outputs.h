@@ -12,7 +12,7 @@ inline const std::string exampleJson =
     "\"line\": [{\"move\": 1, \"value\": 3}, {\"move\": 1, \"value\": 3}], "
     "\"positions\": 13, \"leaves\": 9, \"height\": 2, \"alpha_beta\": "
     "{\"value\": 3, \"visited\": 11, \"leaves_visited\": 7, \"pruned\": "
-    "[[2, 2], [2, 3]]}}\n";
+    "[[2, 2], [2, 3]], \"pruned_leaves\": [4, 6]}}\n";
 inline const std::string exampleReport =
     "value:        3\n"
     "to move:      max, the maximizing player\n"
@@ -22,6 +22,7 @@ inline const std::string exampleReport =
     "size:         13 positions, 9 without children, height 2\n"
     "alpha-beta:   value 3, visits 11 of 13 positions and 7 of 9 without "
     "children\n"
+    "pruned leaves: 4, 6\n"
     "pruned:       2.2, 2.3\n";
 
 inline const std::string exampleDrawing =
@@ -126,7 +127,7 @@ inline const std::string exampleMinJson =
     "\"line\": [{\"move\": 2, \"value\": 6}, {\"move\": 3, \"value\": 6}], "
     "\"positions\": 13, \"leaves\": 9, \"height\": 2, \"alpha_beta\": "
     "{\"value\": 6, \"visited\": 11, \"leaves_visited\": 7, \"pruned\": "
-    "[[3, 2], [3, 3]]}}\n";
+    "[[3, 2], [3, 3]], \"pruned_leaves\": [5, 2]}}\n";
 inline const std::string exampleMinReport =
     "value:        6\n"
     "to move:      min, the minimizing player\n"
@@ -136,6 +137,7 @@ inline const std::string exampleMinReport =
     "size:         13 positions, 9 without children, height 2\n"
     "alpha-beta:   value 6, visits 11 of 13 positions and 7 of 9 without "
     "children\n"
+    "pruned leaves: 5, 2\n"
     "pruned:       3.2, 3.3\n";
 inline const std::string exampleMinDrawing =
     "min 6 *\n"
