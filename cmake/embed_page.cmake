@@ -46,7 +46,7 @@ endfunction()
 hex_array(pageHead "${head}" head_array)
 hex_array(pageTail "${tail}" tail_array)
 file(WRITE "${OUTPUT}.new"
-     "// Made by cmake/embed_page.cmake from src/page/: do not edit.\n"
+     "// Made by cmake/embed_page.cmake from src/outputs/page/: do not edit.\n"
      "#include <cstddef>\n\n${head_array}\n${tail_array}")
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.new")
