@@ -205,8 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   require(picked.status == 0 || picked.out.empty(), "output after a failure");
   if (options.front() != "--lenient") {
     // Read strictly: a result exactly for a plain text, which the reader
-    // reads too.
-    const bool plain = !findStrictProblem(text, true).has_value();
+    // reads too. "-" takes the empty lines of every system before the tree.
+    const bool plain = !findStrictProblem(text, true, true).has_value();
     require((picked.status == 0) == plain,
             "succeeded or failed other than strict reading says");
     require(!plain || !want.empty(), "a plain text the plain reader rejects");

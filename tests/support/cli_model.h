@@ -8,12 +8,14 @@
 #define TARVOK_SUPPORT_CLI_MODEL_H_
 
 #include <climits>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "run/command_line.h"
+#include "run/generate.h"
 
 namespace cliModel {
 
@@ -23,9 +25,13 @@ struct argument {
     outputOption,  // --json, --explain, --tree[=], --dot[=], --trace[=],
                    // --html[=]
     flag,          // --ascii, --search, --names, --strict, --lenient,
-                   // --lines
+                   // --lines, --blank, --practice, --distinct
     player,        // --root=PLAYER
     jobs,          // --jobs=N
+    choice,        // --cut=RULE, --warnings=WHEN: one of a few words
+    count,         // --generate=N, --seed=S, --min-pruned=K
+    range,         // --depth=D, --fanout=F: N or N1-N2
+    values,        // --values=LO..HI
     other
   };
   kind what = kind::other;
@@ -58,6 +64,17 @@ inline argument classify(std::string_view arg) {
       {"root", argument::kind::player, outputFormat::value, false},
       {"lines", argument::kind::flag, outputFormat::value, false},
       {"jobs", argument::kind::jobs, outputFormat::value, false},
+      {"blank", argument::kind::flag, outputFormat::value, false},
+      {"practice", argument::kind::flag, outputFormat::value, false},
+      {"distinct", argument::kind::flag, outputFormat::value, false},
+      {"cut", argument::kind::choice, outputFormat::value, false},
+      {"warnings", argument::kind::choice, outputFormat::value, false},
+      {"generate", argument::kind::count, outputFormat::value, false},
+      {"seed", argument::kind::count, outputFormat::value, false},
+      {"min-pruned", argument::kind::count, outputFormat::value, false},
+      {"depth", argument::kind::range, outputFormat::value, false},
+      {"fanout", argument::kind::range, outputFormat::value, false},
+      {"values", argument::kind::values, outputFormat::value, false},
   };
   argument out;
   if (arg.size() < 2 || arg[0] != '-' || arg[1] != '-') return out;
@@ -99,6 +116,51 @@ inline bool depthOf(std::string_view text, int& depth) {
   return true;
 }
 
+// A count below 2^64: digits only, at least one, compared as text with the
+// largest.
+inline bool countOf(std::string_view text, std::uint64_t& count) {
+  if (text.empty() || text.find_first_not_of("0123456789") !=
+                          std::string_view::npos) {
+    return false;
+  }
+  const std::size_t nonZero = text.find_first_not_of('0');
+  const std::string_view digits =
+      nonZero == std::string_view::npos ? "0" : text.substr(nonZero);
+  const std::string largest = std::to_string(UINT64_MAX);
+  if (digits.size() > largest.size() ||
+      (digits.size() == largest.size() && digits > largest)) {
+    return false;
+  }
+  count = std::stoull(std::string(digits));
+  return true;
+}
+
+// N or N1-N2, split at the first "-", each a DEPTH.
+inline bool rangeOf(std::string_view text, int& low, int& high) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos) {
+    return depthOf(text, low) && depthOf(text, high);
+  }
+  return depthOf(text.substr(0, dash), low) &&
+         depthOf(text.substr(dash + 1), high);
+}
+
+// An integer with an optional "-"; past INT_MAX in size it counts as
+// INT_MAX + 1, which no range of leaf values takes.
+inline bool leafValueOf(std::string_view text, std::int64_t& value) {
+  const bool negative = text.substr(0, 1) == "-";
+  int magnitude = 0;
+  if (!depthOf(text.substr(negative ? 1 : 0), magnitude)) return false;
+  std::int64_t wide = magnitude;
+  if (magnitude == INT_MAX) {
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    const std::size_t nonZero = digits.find_first_not_of('0');
+    if (digits.substr(nonZero) != std::to_string(INT_MAX)) ++wide;
+  }
+  value = negative ? -wide : wide;
+  return true;
+}
+
 // What parseCommandLine must return for `args`; for a usage error, only
 // `what` is meant.
 inline commandLine expected(const std::vector<std::string>& args) {
@@ -108,6 +170,7 @@ inline commandLine expected(const std::vector<std::string>& args) {
     return want;
   };
   enum class mode { none, file, other } seen = mode::none;
+  bool generationOptions = false;  // --seed, --depth, ... but --generate
   bool operandsOnly = false;
   std::set<outputFormat> outputs;
   std::string_view previous;  // the argument before, if a long option
@@ -125,8 +188,63 @@ inline commandLine expected(const std::vector<std::string>& args) {
          : a.name == "names"  ? want.names
          : a.name == "strict" ? want.strict
          : a.name == "lines"  ? want.lines
+         : a.name == "blank"  ? want.blank
+         : a.name == "practice" ? want.practice
+         : a.name == "distinct" ? want.generation.shape.distinct
                               : want.lenient) = true;
+        if (a.name == "distinct") generationOptions = true;
         continue;
+      case argument::kind::choice:
+        if (a.name == "cut" && a.value == "equal") {
+          want.cut = cutRule::equal;
+        } else if (a.name == "cut" && a.value == "strict") {
+          want.cut = cutRule::strict;
+        } else if (a.name == "warnings" && a.value == "auto") {
+          want.warnings = warningsWhen::automatic;
+        } else if (a.name == "warnings" && a.value == "always") {
+          want.warnings = warningsWhen::always;
+        } else if (a.name == "warnings" && a.value == "never") {
+          want.warnings = warningsWhen::never;
+        } else {
+          return error();
+        }
+        continue;
+      case argument::kind::count: {
+        std::uint64_t n = 0;
+        if (!a.hasValue || !countOf(a.value, n)) return error();
+        if (a.name == "generate") {
+          if (n == 0) return error();
+          want.generate = true;
+          want.generation.count = n;
+        } else {
+          generationOptions = true;
+          (a.name == "seed" ? want.generation.seed
+                            : want.generation.minPruned) = n;
+        }
+        continue;
+      }
+      case argument::kind::range: {
+        treeShape& shape = want.generation.shape;
+        const bool depth = a.name == "depth";
+        if (!a.hasValue ||
+            !rangeOf(a.value, depth ? shape.depthLow : shape.fanoutLow,
+                     depth ? shape.depthHigh : shape.fanoutHigh)) {
+          return error();
+        }
+        generationOptions = true;
+        continue;
+      }
+      case argument::kind::values: {
+        treeShape& shape = want.generation.shape;
+        const std::size_t dots = a.value.find("..");
+        if (!a.hasValue || dots == std::string_view::npos ||
+            !leafValueOf(a.value.substr(0, dots), shape.valueLow) ||
+            !leafValueOf(a.value.substr(dots + 2), shape.valueHigh)) {
+          return error();
+        }
+        generationOptions = true;
+        continue;
+      }
       case argument::kind::player:
         if (a.value == "max" && a.hasValue) {
           want.root = player::max;
@@ -209,15 +327,30 @@ inline commandLine expected(const std::vector<std::string>& args) {
     }
     return error();
   }
+  if (generationOptions && !want.generate) return error();
   if (want.strict && want.lenient) return error();
   const outputFormat o = want.output;
   using out = outputFormat;
   if (want.ascii && o != out::tree && o != out::trace) return error();
   if (want.search && o != out::tree && o != out::dot) return error();
-  if (want.names && o != out::explain && o != out::tree &&
-      o != out::dot && o != out::trace && o != out::html) {
+  if ((want.blank && o != out::tree && o != out::dot) ||
+      (want.blank && want.search)) {
     return error();
   }
+  if (want.names && o != out::explain && o != out::tree &&
+      o != out::dot && o != out::trace && o != out::html &&
+      o != out::json && o != out::jsonTrace) {
+    return error();
+  }
+  if (want.generate) {
+    // Reads nothing and writes the notation; the shape's own limits are
+    // the generator's (its largest tree), so its check is taken whole.
+    if (seen != mode::none || want.lines || o != out::value ||
+        shapeProblem(want.generation.shape)) {
+      return error();
+    }
+  }
+  if (want.practice && o != out::html) return error();
   if (o == out::html && (want.lines || want.operands.size() > 1)) {
     return error();
   }
@@ -242,6 +375,25 @@ inline std::string difference(const commandLine& got, const commandLine& want) {
   if (got.strict != want.strict) return "--strict";
   if (got.lenient != want.lenient) return "--lenient";
   if (got.root != want.root) return "--root";
+  if (got.blank != want.blank) return "--blank";
+  if (got.practice != want.practice) return "--practice";
+  if (got.warnings != want.warnings) return "--warnings";
+  if (got.cut != want.cut) return "--cut";
+  if (got.generate != want.generate) return "--generate";
+  const generateRequest& g = got.generation;
+  const generateRequest& w = want.generation;
+  if (g.count != w.count || g.seed != w.seed || g.minPruned != w.minPruned) {
+    return "--generate's count, --seed or --min-pruned";
+  }
+  if (g.shape.depthLow != w.shape.depthLow ||
+      g.shape.depthHigh != w.shape.depthHigh ||
+      g.shape.fanoutLow != w.shape.fanoutLow ||
+      g.shape.fanoutHigh != w.shape.fanoutHigh ||
+      g.shape.valueLow != w.shape.valueLow ||
+      g.shape.valueHigh != w.shape.valueHigh ||
+      g.shape.distinct != w.shape.distinct) {
+    return "the shape of --generate";
+  }
   if (got.numberOptionBefore != want.numberOptionBefore) {
     return "the number option before FILE";
   }
