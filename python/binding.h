@@ -127,10 +127,16 @@ struct textPlacing {
   bool crLineEnds = true;
 };
 
-// The result of reading one text: the tree, or why there is none.
+// The result of reading one text: the tree, or why there is none. A
+// reading that was not asked to keep its tree leaves `tree` null and
+// gives its value alone.
 struct readResult {
   treeHolder tree;
-  std::optional<treeFailure> failure;
+  std::unique_ptr<treeFailure> failure;  // small, as most results have none
+  int value = 0;  // the root's, when there is no failure
+  // What reading leniently would warn of (leniencyWarning), when the
+  // reading was lenient: none, or one message with its notes.
+  std::vector<std::string> warnings;
 };
 
 // readOne()
@@ -140,11 +146,15 @@ struct readResult {
 // notes of reading.h's rejection; then the lenient reading, evaluated with
 // options.root at the root, on `pool` where it is large. A leaf out of
 // range, nesting too deep or a group too large fail as in a batch,
-// "NAME:LINE: error: MESSAGE", at the tree's first line. Runs on a large
-// stack where the text may nest deeper than the caller's stack holds.
-// Throws std::bad_alloc when memory runs out; needs no Python and no GIL.
+// "NAME:LINE: error: MESSAGE", at the tree's first line. Read leniently,
+// the result carries what the program's -f would warn of. With keepTree
+// false the tree is not kept (nor, for a small plain text, even built):
+// the result has its value alone. Runs on a large stack where the text
+// may nest deeper than the caller's stack holds. Throws std::bad_alloc
+// when memory runs out; needs no Python and no GIL.
 readResult readOne(std::string_view text, const textPlacing& placing,
-                   const treeOptions& options, workerPool* pool);
+                   const treeOptions& options, workerPool* pool,
+                   bool keepTree = true);
 
 // The name as messages show it: control bytes as \xHH, as the program
 // shows a file's name.
@@ -156,12 +166,72 @@ std::string shownName(std::string_view name);
 // for anything else.
 std::string_view bytesOf(pybind11::handle text, pybind11::object& keep);
 
+// ---------------------------------------------------------------------------
+// The Python type Tree (tree_type.cpp): a plain object of Python's C API,
+// since pybind11's instances cost a batch of small trees more on the
+// calling thread than reading them costs the workers. A Tree holds its
+// evaluated tree, or, when made from a small text of read_lines, that text
+// and its value: the tree is read again from it the first time anything
+// but the value, the name, the line number or the root is asked for, the
+// same tree, with the GIL held. The module's other members are pybind11's,
+// and take a Tree as `evaluatedTree&` through the caster below.
+
+// What a Tree knows without its evaluated tree.
+struct treeState {
+  treeHolder tree;  // null until needed, for a Tree made from its text
+  std::shared_ptr<const std::string> name;
+  treeOptions options;
+  std::size_t lineNumber = 1;
+  int value = 0;
+  std::vector<std::string> warnings;
+};
+
+// Makes the type, with `doc`, and adds it to `module` as Tree.
+void defineTreeType(pybind11::module_& module, const char* doc);
+
+// A new Tree for a successful `result` (no failure), as a new reference;
+// null with Python's error set when memory runs out. Without result.tree,
+// the Tree keeps a copy of `text` and reads it again when its tree is
+// needed; `placing` and `options` are those `result` was read with.
+PyObject* newTree(readResult&& result, std::string_view text,
+                  const textPlacing& placing, const treeOptions& options);
+
+// Whether `object` is a Tree.
+bool isTree(PyObject* object);
+
+// The state of the Tree `tree`. REQUIRES: isTree(tree).
+treeState& stateOf(PyObject* tree);
+
+// The evaluated tree of the Tree `tree`, read again from its text the
+// first time where it was not kept. Throws std::bad_alloc when memory runs
+// out. REQUIRES: isTree(tree).
+evaluatedTree& evaluatedOf(PyObject* tree);
+
+namespace pybind11::detail {
+// A Tree argument, as the `self` of the methods module.cpp attaches.
+template <>
+struct type_caster<evaluatedTree> {
+  static constexpr auto name = const_name("tarvok.Tree");
+  template <typename T>
+  using cast_op_type = evaluatedTree&;
+  bool load(handle source, bool) {
+    if (!isTree(source.ptr())) return false;
+    tree_ = &evaluatedOf(source.ptr());
+    return true;
+  }
+  operator evaluatedTree&() { return *tree_; }
+
+ private:
+  evaluatedTree* tree_ = nullptr;
+};
+}  // namespace pybind11::detail
+
+// The TreeError for `failure`, made and not raised.
+pybind11::object treeErrorOf(const treeFailure& failure);
+
 // The Python side of read_lines (lines.cpp): a class `_LineBatch` in
 // `module`, an iterator over the results, and the function that starts one.
-// `makeResult` turns a readResult into the Python object to yield.
-void defineLineBatch(
-    pybind11::module_& module,
-    std::function<pybind11::object(readResult&&)> makeResult);
+void defineLineBatch(pybind11::module_& module);
 
 // Starts read_lines over `lines` (see module.cpp's docstring).
 pybind11::object startLineBatch(pybind11::object lines,

@@ -123,6 +123,8 @@ std::string signature(const char* name, const char* first,
   return s + ") -> " + returns + "\n\n";
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Errors.
 
@@ -150,8 +152,6 @@ py::object treeErrorOf(const treeFailure& failure) {
 
 // ---------------------------------------------------------------------------
 // Texts and names.
-
-}  // namespace
 
 std::string_view bytesOf(py::handle text, py::object& keep) {
   if (PyUnicode_Check(text.ptr())) {
@@ -198,9 +198,12 @@ py::str textOf(const std::string& text) {
 // Reading.
 
 // The Python object for a reading's result; raises TreeError for a failure.
-py::object treeOf(readResult&& result) {
+py::object treeOf(readResult&& result, const textPlacing& placing,
+                  const treeOptions& options) {
   if (result.failure) throw treeRejected{std::move(*result.failure)};
-  return py::cast(std::move(result.tree));
+  PyObject* tree = newTree(std::move(result), {}, placing, options);
+  if (tree == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(tree);
 }
 
 // Reads `text` with the GIL released, on a pool where it is large and
@@ -222,7 +225,7 @@ py::object readText(py::object text, const py::kwargs& kwargs) {
   const std::string_view bytes = bytesOf(text, keep);
   textPlacing placing;
   placing.name = std::make_shared<const std::string>(name);
-  return treeOf(readReleased(bytes, placing, options));
+  return treeOf(readReleased(bytes, placing, options), placing, options);
 }
 
 // A file's bytes, read whole into a block of its own.
@@ -283,7 +286,8 @@ py::object readFile(py::object path, const py::kwargs& kwargs) {
   }
   textPlacing placing;
   placing.name = std::make_shared<const std::string>(name);
-  return treeOf(readReleased({file.bytes.get(), file.size}, placing, options));
+  return treeOf(readReleased({file.bytes.get(), file.size}, placing, options),
+                placing, options);
 }
 
 py::object readLines(py::object lines, const py::kwargs& kwargs) {
@@ -565,126 +569,121 @@ PYBIND11_MODULE(tarvok, m) {
     }
   });
 
-  py::class_<evaluatedTree, treeHolder>(m, "Tree", R"doc(An evaluated game tree.
+  defineTreeType(m, R"doc(An evaluated game tree.
 
 Made by read(), read_file() and read_lines(), never directly. The
 properties are the figures of --json; the methods write what the
-program's outputs write.)doc")
-      .def_property_readonly(
-          "value", [](evaluatedTree& t) { return t.root().getValue(); },
-          "The root's minimax value.")
-      .def_property_readonly("best_moves", &bestMoves,
-                             "The moves, from 1, whose value is the root's.")
-      .def_property_readonly("move_values", &moveValues,
-                             "The value of each move at the root, in order.")
-      .def_property_readonly(
-          "line_of_play",
-          [](evaluatedTree& t) {
-            py::list line;
-            for (const lineStep& step : figuresOf(t).line) {
-              line.append(py::make_tuple(step.move, step.value));
-            }
-            return line;
-          },
-          "The line of play, as (move, value) pairs from the root down.")
-      .def_property_readonly(
-          "size", &sizeOf,
-          "{'positions': ..., 'leaves': ..., 'height': ...}: the positions,\n"
-          "those without children, and the levels below the root.")
-      .def_property_readonly(
-          "alpha_beta", &alphaBetaOf,
-          "{'value', 'visited', 'leaves_visited', 'pruned', 'pruned_leaves'}:\n"
-          "what an alpha-beta search visits, the paths of the positions it\n"
-          "prunes, and the values of the leaves inside them, in written order.")
-      .def_property_readonly(
-          "root",
-          [](evaluatedTree& t) {
-            return t.mover() == player::max ? "max" : "min";
-          },
-          "Who moves at the root: 'max' or 'min'.")
-      .def_property_readonly(
-          "name", [](evaluatedTree& t) { return textOf(t.name()); },
-          "The name of the text, as its messages would give it.")
-      .def_property_readonly(
-          "line_number", [](evaluatedTree& t) { return t.lineNumber(); },
-          "The number of the line the tree stands on (read_lines), else 1.")
-      .def("analysis", &analysisOf,
-           "The analysis of --json as a dict, the same keys in the same order.")
-      .def(
-          "explain",
-          [](evaluatedTree& t, bool names) {
-            outputRequest r;
-            r.form = outputFormat::explain;
-            r.labels.names = names;
-            return textOf(written(t, r));
-          },
-          py::kw_only(), py::arg("names") = false,
-          "The report of --explain, with --names where names is True.")
-      .def(
-          "trace",
-          [](evaluatedTree& t, py::object depth) {
-            traceCollector collector(depthOf(depth));
-            searchTree(t.root(), collector, t.mover());
-            return collector.events;
-          },
-          py::arg("depth") = py::none(),
-          "The events of --trace --json, one dict each, to depth levels below\n"
-          "the root (None: all).")
-      .def(
-          "tree",
-          [](evaluatedTree& t, py::object depth, bool search, bool names,
-             bool ascii) {
-            outputRequest r;
-            r.form = outputFormat::tree;
-            r.depth = depthOf(depth);
-            r.labels = {search, names};
-            r.ascii = ascii;
-            return textOf(written(t, r));
-          },
-          py::arg("depth") = py::none(), py::kw_only(),
-          py::arg("search") = false, py::arg("names") = false,
-          py::arg("ascii") = false,
-          "The drawing of --tree[=depth], with --search, --names and --ascii\n"
-          "where those are True.")
-      .def(
-          "dot",
-          [](evaluatedTree& t, py::object depth, bool search, bool names) {
-            outputRequest r;
-            r.form = outputFormat::dot;
-            r.depth = depthOf(depth);
-            r.labels = {search, names};
-            return textOf(written(t, r));
-          },
-          py::arg("depth") = py::none(), py::kw_only(),
-          py::arg("search") = false, py::arg("names") = false,
-          "The Graphviz graph of --dot[=depth], with --search and --names\n"
-          "where those are True.")
-      .def(
-          "html",
-          [](evaluatedTree& t, py::object depth, bool names) {
-            outputRequest r;
-            r.form = outputFormat::html;
-            r.depth = depthOf(depth);
-            r.labels.names = names;
-            return textOf(written(t, r));
-          },
-          py::arg("depth") = py::none(), py::kw_only(),
-          py::arg("names") = false,
-          "The page of --html[=depth]: one self-contained HTML document that\n"
-          "steps through the search. depth None folds it as --html does.")
-      .def(
-          "_repr_html_",
-          [](evaluatedTree& t) {
-            outputRequest r;
-            r.form = outputFormat::html;
-            return "<iframe class=\"tarvok-page\" title=\"tarvok: the "
-                   "alpha-beta search, step by step\" sandbox=\"allow-scripts\" "
-                   "style=\"width: 100%; height: 36em; border: 1px solid "
-                   "#ccc;\" srcdoc=\"" +
-                   attributeText(written(t, r)) + "\"></iframe>";
-          },
-          "The page of html(), in an iframe of its own, for Jupyter.")
-      .def("__repr__", &reprOf);
+program's outputs write.)doc");
+  const py::handle tree = m.attr("Tree");
+  const py::object property = py::module_::import("builtins").attr("property");
+  // A method or a read-only property of Tree, as pybind11's class_ makes them.
+  auto method = [&](const char* name, auto&& function, auto&&... extra) {
+    tree.attr(name) = py::cpp_function(std::forward<decltype(function)>(function),
+                                       py::name(name), py::is_method(tree),
+                                       std::forward<decltype(extra)>(extra)...);
+  };
+  auto readOnly = [&](const char* name, auto&& getter, const char* doc) {
+    tree.attr(name) = property(
+        py::cpp_function(std::forward<decltype(getter)>(getter), py::is_method(tree)),
+        py::none(), py::none(), doc);
+  };
+  readOnly("best_moves", &bestMoves,
+           "The moves, from 1, whose value is the root's.");
+  readOnly("move_values", &moveValues,
+           "The value of each move at the root, in order.");
+  readOnly(
+      "line_of_play",
+      [](evaluatedTree& t) {
+        py::list line;
+        for (const lineStep& step : figuresOf(t).line) {
+          line.append(py::make_tuple(step.move, step.value));
+        }
+        return line;
+      },
+      "The line of play, as (move, value) pairs from the root down.");
+  readOnly("size", &sizeOf,
+           "{'positions': ..., 'leaves': ..., 'height': ...}: the positions,\n"
+           "those without children, and the levels below the root.");
+  readOnly(
+      "alpha_beta", &alphaBetaOf,
+      "{'value', 'visited', 'leaves_visited', 'pruned', 'pruned_leaves'}:\n"
+      "what an alpha-beta search visits, the paths of the positions it\n"
+      "prunes, and the values of the leaves inside them, in written order.");
+  method("analysis", &analysisOf,
+         "The analysis of --json as a dict, the same keys in the same order.");
+  method(
+      "explain",
+      [](evaluatedTree& t, bool names) {
+        outputRequest r;
+        r.form = outputFormat::explain;
+        r.labels.names = names;
+        return textOf(written(t, r));
+      },
+      py::kw_only(), py::arg("names") = false,
+      "The report of --explain, with --names where names is True.");
+  method(
+      "trace",
+      [](evaluatedTree& t, py::object depth) {
+        traceCollector collector(depthOf(depth));
+        searchTree(t.root(), collector, t.mover());
+        return collector.events;
+      },
+      py::arg("depth") = py::none(),
+      "The events of --trace --json, one dict each, to depth levels below\n"
+      "the root (None: all).");
+  method(
+      "tree",
+      [](evaluatedTree& t, py::object depth, bool search, bool names,
+         bool ascii) {
+        outputRequest r;
+        r.form = outputFormat::tree;
+        r.depth = depthOf(depth);
+        r.labels = {search, names};
+        r.ascii = ascii;
+        return textOf(written(t, r));
+      },
+      py::arg("depth") = py::none(), py::kw_only(), py::arg("search") = false,
+      py::arg("names") = false, py::arg("ascii") = false,
+      "The drawing of --tree[=depth], with --search, --names and --ascii\n"
+      "where those are True.");
+  method(
+      "dot",
+      [](evaluatedTree& t, py::object depth, bool search, bool names) {
+        outputRequest r;
+        r.form = outputFormat::dot;
+        r.depth = depthOf(depth);
+        r.labels = {search, names};
+        return textOf(written(t, r));
+      },
+      py::arg("depth") = py::none(), py::kw_only(), py::arg("search") = false,
+      py::arg("names") = false,
+      "The Graphviz graph of --dot[=depth], with --search and --names\n"
+      "where those are True.");
+  method(
+      "html",
+      [](evaluatedTree& t, py::object depth, bool names) {
+        outputRequest r;
+        r.form = outputFormat::html;
+        r.depth = depthOf(depth);
+        r.labels.names = names;
+        return textOf(written(t, r));
+      },
+      py::arg("depth") = py::none(), py::kw_only(), py::arg("names") = false,
+      "The page of --html[=depth]: one self-contained HTML document that\n"
+      "steps through the search. depth None folds it as --html does.");
+  method(
+      "_repr_html_",
+      [](evaluatedTree& t) {
+        outputRequest r;
+        r.form = outputFormat::html;
+        return "<iframe class=\"tarvok-page\" title=\"tarvok: the "
+               "alpha-beta search, step by step\" sandbox=\"allow-scripts\" "
+               "style=\"width: 100%; height: 36em; border: 1px solid "
+               "#ccc;\" srcdoc=\"" +
+               attributeText(written(t, r)) + "\"></iframe>";
+      },
+      "The page of html(), in an iframe of its own, for Jupyter.");
+  method("__repr__", &reprOf);
 
   py::options options;
   options.disable_function_signatures();
@@ -706,20 +705,15 @@ MemoryError. The GIL is released while the tree is read.)doc")
          R"doc(Reads and evaluates the tree in the file at `path`, as read() does;
 messages name the file as given. A file that cannot be read raises OSError.)doc")
             .c_str());
-  // read_lines checks its arguments at once and is then a generator over
-  // the batch's blocks, each a list: Python's own loop over a list costs
-  // far less a tree than a call into the module would.
+  // read_lines checks its arguments at once and then iterates over the
+  // batch's blocks, each a list, without a Python frame a tree: a call
+  // into the module, or a generator's step, costs more a tree than making
+  // the Tree does.
   m.def("_start_lines", &readLines, py::arg("lines"));
+  m.attr("_chain") = py::module_::import("itertools").attr("chain").attr("from_iterable");
   py::exec(R"py(
 def read_lines(lines, **options):
-    return _each(_start_lines(lines, **options))
-
-def _each(batch):
-    while True:
-        block = batch._next_block()
-        if not block:
-            return
-        yield from block
+    return _chain(iter(_start_lines(lines, **options)._next_block, []))
 )py",
            m.attr("__dict__"));
   m.attr("read_lines").attr("__doc__") = py::str(
@@ -734,8 +728,5 @@ Yields, in input order, a Tree or the TreeError of each tree, so that one
 bad line stops nothing. name names the input in messages: by default the
 file's name, or '<string>'. The same results for every jobs.)doc"));
 
-  defineLineBatch(m, [](readResult&& result) -> py::object {
-    if (result.failure) return treeErrorOf(*result.failure);
-    return py::cast(std::move(result.tree));
-  });
+  defineLineBatch(m);
 }

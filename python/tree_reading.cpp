@@ -178,7 +178,8 @@ std::string shownName(std::string_view name) {
 }
 
 readResult readOne(std::string_view text, const textPlacing& placing,
-                   const treeOptions& options, workerPool* pool) {
+                   const treeOptions& options, workerPool* pool,
+                   bool keepTree) {
   readingRules rules;
   rules.strict = options.strict;
   rules.leadingEmptyLines = true;
@@ -198,7 +199,7 @@ readResult readOne(std::string_view text, const textPlacing& placing,
     failure.name = std::string(name);
     failure.problem = "holds no tree";
     failure.message = "tarvok: " + shownName(name) + " holds no tree";
-    result.failure = std::move(failure);
+    result.failure = std::make_unique<treeFailure>(std::move(failure));
     return result;
   }
   const bool deep = mayBeDeep(text);
@@ -229,15 +230,32 @@ readResult readOne(std::string_view text, const textPlacing& placing,
         if (failure.message.size() > own) {
           failure.notes.push_back(failure.message.substr(own));
         }
-        result.failure = std::move(failure);
+        result.failure = std::make_unique<treeFailure>(std::move(failure));
         return;
       }
     }
     try {
-      node root = evaluateText(text, rules);
-      result.tree = treeHolder(new evaluatedTree(
-          std::move(root), options.root, placing.name,
-          placing.lineNumber, deep));
+      std::optional<int> plain;
+      if (!keepTree && rules.strict) {
+        plain = plainValue(text.substr(start), rules.root);
+      }
+      if (plain) {
+        result.value = *plain;
+      } else {
+        node root = evaluateText(text, rules);
+        result.value = root.getValue();
+        if (keepTree) {
+          result.tree = treeHolder(new evaluatedTree(
+              std::move(root), options.root, placing.name,
+              placing.lineNumber, deep));
+        }
+      }
+      if (!rules.strict) {
+        if (std::optional<std::string> warning =
+                leniencyWarning(text, name, rules, result.value)) {
+          result.warnings.push_back(std::move(*warning));
+        }
+      }
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception& e) {
@@ -250,7 +268,7 @@ readResult readOne(std::string_view text, const textPlacing& placing,
       failure.message = std::string(name) + ':' +
                         std::to_string(*failure.line) +
                         ": error: " + failure.problem;
-      result.failure = std::move(failure);
+      result.failure = std::make_unique<treeFailure>(std::move(failure));
     }
   });
   // Messages end in a line end on standard error, not in Python.
@@ -260,6 +278,9 @@ readResult readOne(std::string_view text, const textPlacing& placing,
     };
     trim(result.failure->message);
     for (std::string& note : result.failure->notes) trim(note);
+  }
+  for (std::string& warning : result.warnings) {
+    while (!warning.empty() && warning.back() == '\n') warning.pop_back();
   }
   return result;
 }
