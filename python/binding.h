@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "outputs/outputs.h"
 #include "reading/reading.h"
 #include "search/search.h"
 #include "threads/threads.h"
@@ -26,12 +27,28 @@
 
 // How a tree is read and searched: the keywords of read, read_file and
 // read_lines, each standing for the long option of the same name
-// (module.cpp's readingKeywords sets them). `jobs` is 0 for every core.
+// (module.cpp's readingKeywords sets them), held in the program's own
+// descriptions: `reading`, how the text is read (strict, root; readOne
+// sets the rest for each text), and `request`, what every figure and
+// output of the tree is asked with (root, cut; each output sets its form
+// and labels). `jobs` is 0 for every core.
 struct treeOptions {
-  bool strict = true;
-  player root = player::max;
   unsigned jobs = 0;
+  readingRules reading = strictReading();
+  outputRequest request;
+
+ private:
+  static readingRules strictReading() {
+    readingRules rules;
+    rules.strict = true;
+    return rules;
+  }
 };
+
+// The rules of every search of a tree asked for with `request`.
+inline searchRules rulesOf(const outputRequest& request) {
+  return searchRules{request.root, request.cut};
+}
 
 // The threads a run with `options` evaluates on: --jobs's N, or every core
 // available, at most mostJobs (1024), as the program counts them.
@@ -41,10 +58,11 @@ unsigned jobsOf(const treeOptions& options);
 // Destroying it destroys the tree, on a large stack when it is deep.
 class evaluatedTree {
  public:
-  evaluatedTree(node root, player mover, std::shared_ptr<const std::string> name,
+  evaluatedTree(node root, const outputRequest& request,
+                std::shared_ptr<const std::string> name,
                 std::size_t lineNumber, bool deep)
       : root_(std::move(root)),
-        mover_(mover),
+        request_(request),
         name_(std::move(name)),
         lineNumber_(lineNumber),
         deep_(deep) {}
@@ -53,14 +71,18 @@ class evaluatedTree {
   evaluatedTree& operator=(const evaluatedTree&) = delete;
 
   node& root() { return root_; }
-  player mover() const { return mover_; }
+  player mover() const { return request_.root; }
+  // What every output of the tree starts from: the root and the search's
+  // rules it was read with.
+  const outputRequest& request() const { return request_; }
   const std::string& name() const { return *name_; }
   std::size_t lineNumber() const { return lineNumber_; }
 
   // Runs `work`, which reads the tree, on a stack deep enough for it.
   void onStack(const std::function<void()>& work) const;
 
-  // The figures of --json, counted once by one search, on first use.
+  // The figures of --json, counted once by one search under request()'s
+  // rules, on first use.
   // Thread-safe.
   struct analysis {
     treeAnalysis figures;
@@ -75,7 +97,7 @@ class evaluatedTree {
 
  private:
   node root_;
-  player mover_;
+  outputRequest request_;
   std::shared_ptr<const std::string> name_;  // shared by a batch's trees
   std::size_t lineNumber_;
   bool deep_;

@@ -34,7 +34,11 @@ PyObject* treeErrorType = nullptr;
 // One keyword that read, read_file and read_lines take, standing for the
 // long option of the same name: how the signature shows its default, and
 // how it sets treeOptions. An option of the program that changes how a
-// tree is read or searched is one more row.
+// tree is read or searched is one more row: its field of readingRules or
+// outputRequest set from the value, as the program's command line sets
+// it, and every reading, figure and output of the tree follows (a rule of
+// the search also goes into rulesOf, binding.h, as the program's
+// writeResult passes it to the search).
 struct keyword {
   const char* name;
   const char* shownDefault;
@@ -48,18 +52,38 @@ bool truthOf(py::handle value, const char* name) {
   return value.ptr() == Py_True;
 }
 
+// The choice `value` names among `choices`, each a word and what it
+// stands for, as the long option `name` takes them. Raises ValueError
+// for anything else: "cut must be 'equal' or 'strict', not 'x'".
+template <class Choice>
+Choice choiceOf(py::handle value, const char* name,
+                std::initializer_list<std::pair<const char*, Choice>> choices) {
+  if (py::isinstance<py::str>(value)) {
+    const std::string word = value.cast<std::string>();
+    for (const auto& [shown, choice] : choices) {
+      if (word == shown) return choice;
+    }
+  }
+  std::string words;
+  std::size_t i = 0;
+  for (const auto& choice : choices) {
+    if (i != 0) words += i + 1 == choices.size() ? " or " : ", ";
+    words += std::string("'") + choice.first + "'";
+    ++i;
+  }
+  throw py::value_error(std::string(name) + " must be " + words + ", not " +
+                        py::repr(value).cast<std::string>());
+}
+
 const keyword readingKeywords[] = {
     {"strict", "True",
-     [](treeOptions& o, py::handle v) { o.strict = truthOf(v, "strict"); }},
+     [](treeOptions& o, py::handle v) {
+       o.reading.strict = truthOf(v, "strict");
+     }},
     {"root", "'max'",
      [](treeOptions& o, py::handle v) {
-       const std::string s =
-           py::isinstance<py::str>(v) ? v.cast<std::string>() : "";
-       if (s != "max" && s != "min") {
-         throw py::value_error("root must be 'max' or 'min', not " +
-                               py::repr(v).cast<std::string>());
-       }
-       o.root = s == "max" ? player::max : player::min;
+       o.reading.root = o.request.root = choiceOf<player>(
+           v, "root", {{"max", player::max}, {"min", player::min}});
      }},
     {"jobs", "None",
      [](treeOptions& o, py::handle v) {
@@ -73,6 +97,11 @@ const keyword readingKeywords[] = {
        const long long n = v.cast<long long>();
        if (n < 1) throw py::value_error("jobs must be at least 1");
        o.jobs = n > 1024 ? 1024u : static_cast<unsigned>(n);
+     }},
+    {"cut", "'equal'",
+     [](treeOptions& o, py::handle v) {
+       o.request.cut = choiceOf<cutRule>(
+           v, "cut", {{"equal", cutRule::equal}, {"strict", cutRule::strict}});
      }},
 };
 
@@ -299,10 +328,10 @@ py::object readLines(py::object lines, const py::kwargs& kwargs) {
 // ---------------------------------------------------------------------------
 // The outputs.
 
-// What writeResult writes of `tree` for `request`, with the GIL released
-// and on a stack deep enough for the tree.
+// What writeResult writes of `tree` for `request`, which starts from
+// tree.request(), with the GIL released and on a stack deep enough for the
+// tree.
 std::string written(evaluatedTree& tree, outputRequest request) {
-  request.root = tree.mover();
   std::ostringstream out;
   {
     py::gil_scoped_release released;
@@ -310,6 +339,19 @@ std::string written(evaluatedTree& tree, outputRequest request) {
   }
   if (!out) throw std::bad_alloc();
   return std::move(out).str();
+}
+
+// The labels of a picture; a question (blank) shows no search.
+pictureLabels labelsOf(bool search, bool names, bool blank) {
+  if (search && blank) {
+    throw py::value_error(
+        "blank draws the question and search the answer: give one of them");
+  }
+  pictureLabels labels;
+  labels.search = search;
+  labels.names = names;
+  labels.blank = blank;
+  return labels;
 }
 
 int depthOf(const py::object& depth) {
@@ -409,7 +451,42 @@ py::dict alphaBetaOf(evaluatedTree& tree) {
   return d;
 }
 
-py::dict analysisOf(evaluatedTree& tree) {
+// The "names" of --json --names: each position's path, its moves joined
+// by "." and "" for the root, to its name, in written order.
+py::dict namesOf(evaluatedTree& tree) {
+  node& root = tree.root();
+  breadthFirstNumbers numbers(root);
+  char name[longestName];
+  auto nameOf = [&](int depth) {
+    return py::str(name, static_cast<std::size_t>(
+                             putName(name, numbers.take(depth)) - name));
+  };
+  py::dict names;
+  names[py::str("")] = nameOf(0);
+  struct open {
+    node* position;
+    std::size_t next;
+    std::size_t pathLength;  // of `path` up to this position
+  };
+  std::vector<open> stack{{&root, 0, 0}};
+  std::string path;
+  while (!stack.empty()) {
+    open& at = stack.back();
+    if (at.next == at.position->getChildCount()) {
+      stack.pop_back();
+      continue;
+    }
+    node* child = at.position->getChildAt(static_cast<int>(at.next++));
+    path.resize(at.pathLength);
+    if (!path.empty()) path += '.';
+    path += std::to_string(at.next);
+    names[py::str(path)] = nameOf(static_cast<int>(stack.size()));
+    if (child->getChildCount() != 0) stack.push_back({child, 0, path.size()});
+  }
+  return names;
+}
+
+py::dict analysisOf(evaluatedTree& tree, bool names) {
   const evaluatedTree::analysis& a = figuresOf(tree);
   py::dict d;
   d["value"] = tree.root().getValue();
@@ -427,18 +504,27 @@ py::dict analysisOf(evaluatedTree& tree) {
   d["leaves"] = a.figures.size.leaves;
   d["height"] = a.figures.size.height;
   d["alpha_beta"] = alphaBetaOf(tree);
+  if (names) d["names"] = namesOf(tree);
   return d;
 }
 
 // The events of --trace --json as dicts, as writeJsonTrace writes them.
+// With `names`, each event ends with its position's name, as
+// writeJsonTrace's do with names.
 class traceCollector {
  public:
   static constexpr bool followsWindow = true;
-  explicit traceCollector(int depth)
-      : limit_(depth < 0 ? std::numeric_limits<int>::max() : depth) {}
+  traceCollector(int depth, breadthFirstNumbers* names)
+      : limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
+        names_(names) {}
 
   void enter(const searchStep& step, searchPlayer player, searchWindow w) {
     at(step);
+    if (names_ != nullptr) {
+      const auto level = static_cast<std::size_t>(step.depth);
+      if (level >= numbers_.size()) numbers_.resize(2 * level + 2);
+      numbers_[level] = names_->take(step.depth);
+    }
     if (step.depth > limit_) return;
     py::dict e;
     e[event_] = enter_;
@@ -447,6 +533,7 @@ class traceCollector {
                  : player == searchPlayer::min ? min_
                                                : leaf_;
     window(e, w);
+    named(e, step);
     events.append(e);
   }
   void cut(const searchStep& step, const searchCut& cut) {
@@ -464,9 +551,12 @@ class traceCollector {
       skipped.append(pathOf(moves_, depth + 1));
     }
     e[skipped_] = skipped;
+    named(e, step);
     events.append(e);
   }
-  void skip(const searchStep&) {}
+  void skip(const searchStep& step) {
+    if (names_ != nullptr) names_->pass(*step.position, step.depth);
+  }
   void leave(const searchStep& step, const searchOutcome& outcome) {
     at(step);
     if (step.depth > limit_) return;
@@ -478,6 +568,7 @@ class traceCollector {
                 : outcome.bound == searchBound::lower ? lower_
                                                       : upper_;
     window(e, outcome.window);
+    named(e, step);
     events.append(e);
   }
 
@@ -496,13 +587,24 @@ class traceCollector {
     e[alpha_] = w.alpha;
     e[beta_] = w.beta;
   }
+  void named(py::dict& e, const searchStep& step) {
+    if (names_ == nullptr) return;
+    char name[longestName];
+    const char* end =
+        putName(name, numbers_[static_cast<std::size_t>(step.depth)]);
+    e[name_] = py::str(name, static_cast<std::size_t>(end - name));
+  }
 
   const int limit_;
+  breadthFirstNumbers* names_;  // null without names
+  // The number of the open position on each level, with names.
+  std::vector<std::uint64_t> numbers_;
   std::vector<std::size_t> moves_;
   py::str event_{"event"}, path_{"path"}, player_{"player"}, value_{"value"},
       bound_{"bound"}, alpha_{"alpha"}, beta_{"beta"}, skipped_{"skipped"},
       enter_{"enter"}, cut_{"cut"}, leave_{"leave"}, max_{"max"}, min_{"min"},
-      leaf_{"leaf"}, exact_{"exact"}, lower_{"lower"}, upper_{"upper"};
+      leaf_{"leaf"}, exact_{"exact"}, lower_{"lower"}, upper_{"upper"},
+      name_{"name"};
 };
 
 // "&", the quote, "<" and ">" as entities, for an attribute's value.
@@ -609,12 +711,14 @@ program's outputs write.)doc");
       "{'value', 'visited', 'leaves_visited', 'pruned', 'pruned_leaves'}:\n"
       "what an alpha-beta search visits, the paths of the positions it\n"
       "prunes, and the values of the leaves inside them, in written order.");
-  method("analysis", &analysisOf,
-         "The analysis of --json as a dict, the same keys in the same order.");
+  method("analysis", &analysisOf, py::kw_only(), py::arg("names") = false,
+         "The analysis of --json as a dict, the same keys in the same order;\n"
+         "with names True, that of --json --names, whose last key \"names\"\n"
+         "maps each position's path (\"\" for the root, \"2.1\") to its name.");
   method(
       "explain",
       [](evaluatedTree& t, bool names) {
-        outputRequest r;
+        outputRequest r = t.request();
         r.form = outputFormat::explain;
         r.labels.names = names;
         return textOf(written(t, r));
@@ -623,58 +727,67 @@ program's outputs write.)doc");
       "The report of --explain, with --names where names is True.");
   method(
       "trace",
-      [](evaluatedTree& t, py::object depth) {
-        traceCollector collector(depthOf(depth));
-        searchTree(t.root(), collector, t.mover());
+      [](evaluatedTree& t, py::object depth, bool names) {
+        std::optional<breadthFirstNumbers> numbers;
+        if (names) numbers.emplace(t.root());
+        traceCollector collector(depthOf(depth), numbers ? &*numbers : nullptr);
+        searchTree(t.root(), collector, rulesOf(t.request()));
         return collector.events;
       },
-      py::arg("depth") = py::none(),
+      py::arg("depth") = py::none(), py::kw_only(), py::arg("names") = false,
       "The events of --trace --json, one dict each, to depth levels below\n"
-      "the root (None: all).");
+      "the root (None: all); with names True, each with its position's\n"
+      "\"name\" last, as --names gives them.");
   method(
       "tree",
       [](evaluatedTree& t, py::object depth, bool search, bool names,
-         bool ascii) {
-        outputRequest r;
+         bool ascii, bool blank) {
+        outputRequest r = t.request();
         r.form = outputFormat::tree;
         r.depth = depthOf(depth);
-        r.labels = {search, names};
+        r.labels = labelsOf(search, names, blank);
         r.ascii = ascii;
         return textOf(written(t, r));
       },
       py::arg("depth") = py::none(), py::kw_only(), py::arg("search") = false,
       py::arg("names") = false, py::arg("ascii") = false,
-      "The drawing of --tree[=depth], with --search, --names and --ascii\n"
-      "where those are True.");
+      py::arg("blank") = false,
+      "The drawing of --tree[=depth], with --search, --names, --ascii and\n"
+      "--blank (the tree as a question) where those are True; search and\n"
+      "blank together raise ValueError, as they are a usage error.");
   method(
       "dot",
-      [](evaluatedTree& t, py::object depth, bool search, bool names) {
-        outputRequest r;
+      [](evaluatedTree& t, py::object depth, bool search, bool names,
+         bool blank) {
+        outputRequest r = t.request();
         r.form = outputFormat::dot;
         r.depth = depthOf(depth);
-        r.labels = {search, names};
+        r.labels = labelsOf(search, names, blank);
         return textOf(written(t, r));
       },
       py::arg("depth") = py::none(), py::kw_only(), py::arg("search") = false,
-      py::arg("names") = false,
-      "The Graphviz graph of --dot[=depth], with --search and --names\n"
-      "where those are True.");
+      py::arg("names") = false, py::arg("blank") = false,
+      "The Graphviz graph of --dot[=depth], with --search, --names and\n"
+      "--blank where those are True, as tree() takes them.");
   method(
       "html",
-      [](evaluatedTree& t, py::object depth, bool names) {
-        outputRequest r;
+      [](evaluatedTree& t, py::object depth, bool names, bool practice) {
+        outputRequest r = t.request();
         r.form = outputFormat::html;
         r.depth = depthOf(depth);
         r.labels.names = names;
+        r.practice = practice;
         return textOf(written(t, r));
       },
       py::arg("depth") = py::none(), py::kw_only(), py::arg("names") = false,
+      py::arg("practice") = false,
       "The page of --html[=depth]: one self-contained HTML document that\n"
-      "steps through the search. depth None folds it as --html does.");
+      "steps through the search. depth None folds it as --html does;\n"
+      "names is --names, practice --practice (a page that asks and grades).");
   method(
       "_repr_html_",
       [](evaluatedTree& t) {
-        outputRequest r;
+        outputRequest r = t.request();
         r.form = outputFormat::html;
         return "<iframe class=\"tarvok-page\" title=\"tarvok: the "
                "alpha-beta search, step by step\" sandbox=\"allow-scripts\" "

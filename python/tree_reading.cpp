@@ -154,7 +154,7 @@ struct prunedPaths {
 const evaluatedTree::analysis& evaluatedTree::figures() {
   std::call_once(counted_, [this] {
     prunedPaths paths{{}, figures_.pruned, figures_.prunedLeaves, {}};
-    figures_.figures = analyzeTree(root_, paths, mover_);
+    figures_.figures = analyzeTree(root_, paths, rulesOf(request_));
     figures_.line = lineOfPlay(root_);
   });
   return figures_;
@@ -180,13 +180,11 @@ std::string shownName(std::string_view name) {
 readResult readOne(std::string_view text, const textPlacing& placing,
                    const treeOptions& options, workerPool* pool,
                    bool keepTree) {
-  readingRules rules;
-  rules.strict = options.strict;
+  readingRules rules = options.reading;
   rules.leadingEmptyLines = true;
   // -f joins the data file's lines as they are: only a strict whole text
   // may open with empty lines ending in CR.
-  rules.crLineEnds = placing.crLineEnds && options.strict;
-  rules.root = options.root;
+  rules.crLineEnds = placing.crLineEnds && rules.strict;
   rules.charset = excerptCharset::utf8;
   rules.firstLine = placing.lineNumber;
   rules.pool = pool;
@@ -246,7 +244,7 @@ readResult readOne(std::string_view text, const textPlacing& placing,
         result.value = root.getValue();
         if (keepTree) {
           result.tree = treeHolder(new evaluatedTree(
-              std::move(root), options.root, placing.name,
+              std::move(root), options.request, placing.name,
               placing.lineNumber, deep));
         }
       }

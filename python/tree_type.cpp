@@ -43,7 +43,7 @@ PyObject* valueOf(PyObject* tree, void*) {
 
 PyObject* rootOf(PyObject* tree, void*) {
   return PyUnicode_FromString(
-      objectOf(tree)->state.options.root == player::max ? "max" : "min");
+      objectOf(tree)->state.options.request.root == player::max ? "max" : "min");
 }
 
 PyObject* nameOf(PyObject* tree, void*) {
