@@ -809,9 +809,13 @@ written raises TreeError at its line and column. strict=False reads as
 'tarvok -f' does, never rejecting a text for its bytes. root='min' lets the
 minimizing player move at the root (--root=min). jobs is --jobs: how many
 threads a large tree (256 KiB or more) is read and evaluated on, every core
-by default. name is what messages call the text. A leaf out of range or
-groups nested deeper than 10000 raise TreeError; memory refused raises
-MemoryError. The GIL is released while the tree is read.)doc")
+by default. cut='strict' is --cut=strict, the tie rule: alpha-beta stops
+a position only once its value passes the bound, not when it reaches it;
+every figure and output of the tree follows it. name is what messages call
+the text. A leaf out of range or groups nested deeper than 10000 raise
+TreeError; memory refused raises MemoryError. Read with strict=False, a
+text that strict reading rejects is read, and the Tree's warnings hold
+what -f would warn of. The GIL is released while the tree is read.)doc")
             .c_str());
   m.def("read_file", &readFile, py::arg("path"),
         (signature("read_file", "path", "", "Tree") +
@@ -839,7 +843,9 @@ str or bytes text. Each line that holds more than white space is a tree,
 its "\n" or "\r\n" left out; lines are numbered from 1, blank ones included.
 Yields, in input order, a Tree or the TreeError of each tree, so that one
 bad line stops nothing. name names the input in messages: by default the
-file's name, or '<string>'. The same results for every jobs.)doc"));
+file's name, or '<string>'. The other keywords are read()'s. The same
+results for every jobs. A Tree of a short line keeps the line, and reads
+it again the first time more than its value is asked for.)doc"));
 
   defineLineBatch(m);
 }
