@@ -1,6 +1,7 @@
 // The Python type Tree, made with Python's C API (see binding.h): its
 // layout, how one is made, read again from its text and destroyed, and the
 // few attributes that need no evaluated tree. module.cpp attaches the rest.
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -9,15 +10,22 @@
 
 #include "binding.h"
 
+#include <structmember.h>
+
 namespace py = pybind11;
 
 namespace {
 
 // A Tree: the header of a Python object of variable size, the state, and
 // after them (ob_size bytes) the text the tree is read again from, where
-// the tree was not kept.
-struct treeObject {
+// the tree was not kept. Not tracked by the cycle collector: it holds no
+// Python object.
+struct treeHeader {
   PyObject_VAR_HEAD
+  PyObject* weakReferences;  // as pybind11's instances allow them
+};
+struct treeObject {
+  treeHeader head;
   treeState state;
 };
 
@@ -31,6 +39,9 @@ std::string_view textOf(PyObject* tree) {
 }
 
 void deallocate(PyObject* tree) {
+  if (objectOf(tree)->head.weakReferences != nullptr) {
+    PyObject_ClearWeakRefs(tree);
+  }
   objectOf(tree)->state.~treeState();
   PyTypeObject* type = Py_TYPE(tree);
   type->tp_free(tree);
@@ -89,12 +100,19 @@ PyGetSetDef attributes[] = {
      nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr}};
 
+PyMemberDef members[] = {
+    {"__weaklistoffset__", T_PYSSIZET,
+     static_cast<Py_ssize_t>(offsetof(treeHeader, weakReferences)), READONLY,
+     nullptr},
+    {nullptr, 0, 0, 0, nullptr}};
+
 }  // namespace
 
 void defineTreeType(py::module_& module, const char* doc) {
   PyType_Slot slots[] = {
       {Py_tp_dealloc, reinterpret_cast<void*>(&deallocate)},
       {Py_tp_getset, attributes},
+      {Py_tp_members, members},
       {Py_tp_doc, const_cast<char*>(doc)},
       {0, nullptr}};
   PyType_Spec spec = {

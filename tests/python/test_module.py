@@ -436,3 +436,16 @@ def test_a_lenient_reading_keeps_what_dash_f_would_warn_of(tmp_path):
     assert [len(r.warnings) for r in lined] == [0, 1, 0]
     assert lined[1].warnings[0].startswith("<string>:2:4: warning: ")
     assert lined[1].value == 35
+
+
+def test_a_tree_is_made_only_by_reading_and_may_be_referred_to_weakly():
+    import weakref
+    with pytest.raises(TypeError):
+        tarvok.Tree()
+    for make in (lambda: tarvok.read(EXAMPLE), lambda: next(tarvok.read_lines([EXAMPLE]))):
+        t = make()
+        ref = weakref.ref(t)
+        assert ref() is t
+        assert ref().best_moves == [1]
+        del t
+        assert ref() is None
