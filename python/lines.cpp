@@ -25,7 +25,8 @@ namespace {
 
 // A block is at most this many trees, or this many bytes of text once past
 // its first tree, as in the program's batch; at most blocksPerThread
-// blocks a thread are in flight.
+// blocks a thread are in flight, a quarter of the program's count, since
+// their results wait for Python, and four keep every worker busy.
 constexpr std::size_t blockTrees = 4096;
 constexpr std::size_t blockText = std::size_t{256} << 10;
 constexpr std::size_t blocksPerThread = 4;

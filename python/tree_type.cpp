@@ -129,8 +129,10 @@ PyObject* newTree(readResult&& result, std::string_view text,
   const std::size_t kept = result.tree ? 0 : text.size();
   PyObject* tree = treeType->tp_alloc(treeType, static_cast<Py_ssize_t>(kept));
   if (tree == nullptr) return nullptr;
-  std::memcpy(reinterpret_cast<char*>(tree) + treeType->tp_basicsize,
-              text.data(), kept);
+  if (kept != 0) {  // a kept tree may come with no text at all
+    std::memcpy(reinterpret_cast<char*>(tree) + treeType->tp_basicsize,
+                text.data(), kept);
+  }
   treeState* state = new (&objectOf(tree)->state) treeState();
   state->tree = std::move(result.tree);
   state->name = placing.name;
