@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "outputs/outputs.h"
 #include "reading/reading.h"
 #include "search/search.h"
 #include "threads/threads.h"
@@ -26,12 +27,28 @@
 
 // How a tree is read and searched: the keywords of read, read_file and
 // read_lines, each standing for the long option of the same name
-// (module.cpp's readingKeywords sets them). `jobs` is 0 for every core.
+// (module.cpp's readingKeywords sets them), held in the program's own
+// descriptions: `reading`, how the text is read (strict, root; readOne
+// sets the rest for each text), and `request`, what every figure and
+// output of the tree is asked with (root, cut; each output sets its form
+// and labels). `jobs` is 0 for every core.
 struct treeOptions {
-  bool strict = true;
-  player root = player::max;
   unsigned jobs = 0;
+  readingRules reading = strictReading();
+  outputRequest request;
+
+ private:
+  static readingRules strictReading() {
+    readingRules rules;
+    rules.strict = true;
+    return rules;
+  }
 };
+
+// The rules of every search of a tree asked for with `request`.
+inline searchRules rulesOf(const outputRequest& request) {
+  return searchRules{request.root, request.cut};
+}
 
 // The threads a run with `options` evaluates on: --jobs's N, or every core
 // available, at most mostJobs (1024), as the program counts them.
@@ -41,10 +58,11 @@ unsigned jobsOf(const treeOptions& options);
 // Destroying it destroys the tree, on a large stack when it is deep.
 class evaluatedTree {
  public:
-  evaluatedTree(node root, player mover, std::shared_ptr<const std::string> name,
+  evaluatedTree(node root, const outputRequest& request,
+                std::shared_ptr<const std::string> name,
                 std::size_t lineNumber, bool deep)
       : root_(std::move(root)),
-        mover_(mover),
+        request_(request),
         name_(std::move(name)),
         lineNumber_(lineNumber),
         deep_(deep) {}
@@ -53,14 +71,18 @@ class evaluatedTree {
   evaluatedTree& operator=(const evaluatedTree&) = delete;
 
   node& root() { return root_; }
-  player mover() const { return mover_; }
+  player mover() const { return request_.root; }
+  // What every output of the tree starts from: the root and the search's
+  // rules it was read with.
+  const outputRequest& request() const { return request_; }
   const std::string& name() const { return *name_; }
   std::size_t lineNumber() const { return lineNumber_; }
 
   // Runs `work`, which reads the tree, on a stack deep enough for it.
   void onStack(const std::function<void()>& work) const;
 
-  // The figures of --json, counted once by one search, on first use.
+  // The figures of --json, counted once by one search under request()'s
+  // rules, on first use.
   // Thread-safe.
   struct analysis {
     treeAnalysis figures;
@@ -75,7 +97,7 @@ class evaluatedTree {
 
  private:
   node root_;
-  player mover_;
+  outputRequest request_;
   std::shared_ptr<const std::string> name_;  // shared by a batch's trees
   std::size_t lineNumber_;
   bool deep_;
@@ -127,10 +149,16 @@ struct textPlacing {
   bool crLineEnds = true;
 };
 
-// The result of reading one text: the tree, or why there is none.
+// The result of reading one text: the tree, or why there is none. A
+// reading that was not asked to keep its tree leaves `tree` null and
+// gives its value alone.
 struct readResult {
   treeHolder tree;
-  std::optional<treeFailure> failure;
+  std::unique_ptr<treeFailure> failure;  // small, as most results have none
+  int value = 0;  // the root's, when there is no failure
+  // What reading leniently would warn of (leniencyWarning), when the
+  // reading was lenient: none, or one message with its notes.
+  std::vector<std::string> warnings;
 };
 
 // readOne()
@@ -140,11 +168,15 @@ struct readResult {
 // notes of reading.h's rejection; then the lenient reading, evaluated with
 // options.root at the root, on `pool` where it is large. A leaf out of
 // range, nesting too deep or a group too large fail as in a batch,
-// "NAME:LINE: error: MESSAGE", at the tree's first line. Runs on a large
-// stack where the text may nest deeper than the caller's stack holds.
-// Throws std::bad_alloc when memory runs out; needs no Python and no GIL.
+// "NAME:LINE: error: MESSAGE", at the tree's first line. Read leniently,
+// the result carries what the program's -f would warn of. With keepTree
+// false the tree is not kept (nor, for a small plain text, even built):
+// the result has its value alone. Runs on a large stack where the text
+// may nest deeper than the caller's stack holds. Throws std::bad_alloc
+// when memory runs out; needs no Python and no GIL.
 readResult readOne(std::string_view text, const textPlacing& placing,
-                   const treeOptions& options, workerPool* pool);
+                   const treeOptions& options, workerPool* pool,
+                   bool keepTree = true);
 
 // The name as messages show it: control bytes as \xHH, as the program
 // shows a file's name.
@@ -156,12 +188,72 @@ std::string shownName(std::string_view name);
 // for anything else.
 std::string_view bytesOf(pybind11::handle text, pybind11::object& keep);
 
+// ---------------------------------------------------------------------------
+// The Python type Tree (tree_type.cpp): a plain object of Python's C API,
+// since pybind11's instances cost a batch of small trees more on the
+// calling thread than reading them costs the workers. A Tree holds its
+// evaluated tree, or, when made from a small text of read_lines, that text
+// and its value: the tree is read again from it the first time anything
+// but the value, the name, the line number or the root is asked for, the
+// same tree, with the GIL held. The module's other members are pybind11's,
+// and take a Tree as `evaluatedTree&` through the caster below.
+
+// What a Tree knows without its evaluated tree.
+struct treeState {
+  treeHolder tree;  // null until needed, for a Tree made from its text
+  std::shared_ptr<const std::string> name;
+  treeOptions options;
+  std::size_t lineNumber = 1;
+  int value = 0;
+  std::vector<std::string> warnings;
+};
+
+// Makes the type, with `doc`, and adds it to `module` as Tree.
+void defineTreeType(pybind11::module_& module, const char* doc);
+
+// A new Tree for a successful `result` (no failure), as a new reference;
+// null with Python's error set when memory runs out. Without result.tree,
+// the Tree keeps a copy of `text` and reads it again when its tree is
+// needed; `placing` and `options` are those `result` was read with.
+PyObject* newTree(readResult&& result, std::string_view text,
+                  const textPlacing& placing, const treeOptions& options);
+
+// Whether `object` is a Tree.
+bool isTree(PyObject* object);
+
+// The state of the Tree `tree`. REQUIRES: isTree(tree).
+treeState& stateOf(PyObject* tree);
+
+// The evaluated tree of the Tree `tree`, read again from its text the
+// first time where it was not kept. Throws std::bad_alloc when memory runs
+// out. REQUIRES: isTree(tree).
+evaluatedTree& evaluatedOf(PyObject* tree);
+
+namespace pybind11::detail {
+// A Tree argument, as the `self` of the methods module.cpp attaches.
+template <>
+struct type_caster<evaluatedTree> {
+  static constexpr auto name = const_name("tarvok.Tree");
+  template <typename T>
+  using cast_op_type = evaluatedTree&;
+  bool load(handle source, bool) {
+    if (!isTree(source.ptr())) return false;
+    tree_ = &evaluatedOf(source.ptr());
+    return true;
+  }
+  operator evaluatedTree&() { return *tree_; }
+
+ private:
+  evaluatedTree* tree_ = nullptr;
+};
+}  // namespace pybind11::detail
+
+// The TreeError for `failure`, made and not raised.
+pybind11::object treeErrorOf(const treeFailure& failure);
+
 // The Python side of read_lines (lines.cpp): a class `_LineBatch` in
 // `module`, an iterator over the results, and the function that starts one.
-// `makeResult` turns a readResult into the Python object to yield.
-void defineLineBatch(
-    pybind11::module_& module,
-    std::function<pybind11::object(readResult&&)> makeResult);
+void defineLineBatch(pybind11::module_& module);
 
 // Starts read_lines over `lines` (see module.cpp's docstring).
 pybind11::object startLineBatch(pybind11::object lines,

@@ -25,10 +25,16 @@ namespace {
 
 // A block is at most this many trees, or this many bytes of text once past
 // its first tree, as in the program's batch; at most blocksPerThread
-// blocks a thread are in flight.
-constexpr std::size_t blockTrees = 256;
+// blocks a thread are in flight, a quarter of the program's count, since
+// their results wait for Python, and four keep every worker busy.
+constexpr std::size_t blockTrees = 4096;
 constexpr std::size_t blockText = std::size_t{256} << 10;
-constexpr std::size_t blocksPerThread = 16;
+constexpr std::size_t blocksPerThread = 4;
+
+// A tree whose line is this long or shorter is not kept by the worker that
+// reads it: its Tree keeps the line, and reads it again only if asked for
+// more than its value (see binding.h).
+constexpr std::size_t lazyTextBytes = 4096;
 
 // How much of a file read_lines asks for at a time.
 constexpr long chunkBytes = 1 << 20;
@@ -59,6 +65,9 @@ struct batchSettings {
   workerPool* pool = nullptr;
   std::mutex mutex;
   std::condition_variable ready;
+  // The block the calling thread sleeps on, under `mutex`: only its end
+  // wakes it, not every block's.
+  const batchBlock* awaited = nullptr;
 };
 
 // Reads and evaluates every tree of `b`. Never throws.
@@ -66,13 +75,15 @@ void evaluateBlock(batchSettings& s, batchBlock& b) {
   try {
     freeTrees();
     b.results.reserve(b.lines.size());
+    // One placing a block: the name's count is shared by every thread.
+    textPlacing placing;
+    placing.name = s.name;
+    placing.crLineEnds = false;
     for (const lineText& line : b.lines) {
-      textPlacing placing;
-      placing.name = s.name;
       placing.lineNumber = line.lineNumber;
-      placing.crLineEnds = false;
       b.results.push_back(readOne({b.bytes.data() + line.offset, line.size},
-                                  placing, s.options, s.pool));
+                                  placing, s.options, s.pool,
+                                  line.size > lazyTextBytes));
     }
   } catch (...) {
     b.results.clear();
@@ -81,11 +92,13 @@ void evaluateBlock(batchSettings& s, batchBlock& b) {
 }
 
 void finish(batchSettings& s, batchBlock& b) {
+  bool awaited = false;
   {
     const std::lock_guard<std::mutex> lock(s.mutex);
     b.done.store(true, std::memory_order_release);
+    awaited = s.awaited == &b;
   }
-  s.ready.notify_all();
+  if (awaited) s.ready.notify_one();
 }
 
 // Whether `line` holds only white space: blank, tab, CR, VT, FF.
@@ -95,13 +108,13 @@ bool blankLine(std::string_view line) {
 
 class lineBatch {
  public:
-  lineBatch(py::object source, const treeOptions& options, std::string name,
-            std::function<py::object(readResult&&)> makeResult)
-      : settings_(std::make_shared<batchSettings>()),
-        makeResult_(std::move(makeResult)) {
+  lineBatch(py::object source, const treeOptions& options, std::string name)
+      : settings_(std::make_shared<batchSettings>()) {
     batchStarted();
     settings_->options = options;
     settings_->name = std::make_shared<const std::string>(std::move(name));
+    placing_.name = settings_->name;
+    placing_.crLineEnds = false;
     const unsigned jobs = jobsOf(options);
     if (jobs > 1) {
       pool_.emplace(jobs - 1);
@@ -138,7 +151,7 @@ class lineBatch {
   py::object next() {
     for (;;) {
       if (current_ && taken_ < current_->results.size()) {
-        return makeResult_(std::move(current_->results[taken_++]));
+        return py::reinterpret_steal<py::object>(made(*current_, taken_++));
       }
       retire(std::move(current_));
       current_.reset();
@@ -171,7 +184,7 @@ class lineBatch {
     py::list out;
     if (current_) {
       while (taken_ < current_->results.size()) {
-        out.append(makeResult_(std::move(current_->results[taken_++])));
+        out.append(py::reinterpret_steal<py::object>(made(*current_, taken_++)));
       }
       retire(std::move(current_));
       current_.reset();
@@ -193,17 +206,29 @@ class lineBatch {
       awaitBlock(*b);
     }
     if (b->thrown) std::rethrow_exception(b->thrown);
-    std::vector<readResult>& results = b->results;
-    out = py::list(results.size());
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i),
-                      makeResult_(std::move(results[i])).release().ptr());
+    const std::size_t count = b->results.size();
+    out = py::list(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      PyList_SET_ITEM(out.ptr(), static_cast<Py_ssize_t>(i), made(*b, i));
     }
     retire(std::move(b));
     return out;
   }
 
  private:
+  // The Tree or TreeError of result `i` of `b`, a new reference.
+  PyObject* made(batchBlock& b, std::size_t i) {
+    readResult& result = b.results[i];
+    if (result.failure) return treeErrorOf(*result.failure).release().ptr();
+    const lineText& line = b.lines[i];
+    placing_.lineNumber = line.lineNumber;
+    PyObject* tree = newTree(std::move(result),
+                             {b.bytes.data() + line.offset, line.size},
+                             placing_, settings_->options);
+    if (tree == nullptr) throw py::error_already_set();
+    return tree;
+  }
+
   // Reads input until the window is full or the input has ended.
   void fill() {
     while (!ended_ && inFlight_.size() < window_) {
@@ -349,13 +374,15 @@ class lineBatch {
         continue;
       }
       std::unique_lock<std::mutex> lock(s.mutex);
+      s.awaited = &b;
       s.ready.wait(lock,
                    [&] { return b.done.load(std::memory_order_acquire); });
+      s.awaited = nullptr;
     }
   }
 
   std::shared_ptr<batchSettings> settings_;
-  std::function<py::object(readResult&&)> makeResult_;
+  textPlacing placing_;  // of the result made last
   std::optional<workerPool> pool_;
   std::optional<taskGroup> group_;  // after pool_: ends first
   std::size_t window_ = blocksPerThread;
@@ -373,13 +400,9 @@ class lineBatch {
   std::optional<py::error_already_set> failure_;
 };
 
-std::function<py::object(readResult&&)> resultMaker;
-
 }  // namespace
 
-void defineLineBatch(py::module_& module,
-                     std::function<py::object(readResult&&)> makeResult) {
-  resultMaker = std::move(makeResult);
+void defineLineBatch(py::module_& module) {
   py::class_<lineBatch>(module, "_LineBatch",
                         "The iterator read_lines returns.")
       .def("__iter__", [](py::object self) { return self; })
@@ -401,6 +424,6 @@ py::object startLineBatch(py::object lines, const treeOptions& options,
     py::object keep;
     shown = shownName(bytesOf(given, keep));
   }
-  return py::cast(std::make_unique<lineBatch>(std::move(lines), options,
-                                              shown, resultMaker));
+  return py::cast(
+      std::make_unique<lineBatch>(std::move(lines), options, shown));
 }

@@ -34,7 +34,11 @@ PyObject* treeErrorType = nullptr;
 // One keyword that read, read_file and read_lines take, standing for the
 // long option of the same name: how the signature shows its default, and
 // how it sets treeOptions. An option of the program that changes how a
-// tree is read or searched is one more row.
+// tree is read or searched is one more row: its field of readingRules or
+// outputRequest set from the value, as the program's command line sets
+// it, and every reading, figure and output of the tree follows (a rule of
+// the search also goes into rulesOf, binding.h, as the program's
+// writeResult passes it to the search).
 struct keyword {
   const char* name;
   const char* shownDefault;
@@ -48,18 +52,38 @@ bool truthOf(py::handle value, const char* name) {
   return value.ptr() == Py_True;
 }
 
+// The choice `value` names among `choices`, each a word and what it
+// stands for, as the long option `name` takes them. Raises ValueError
+// for anything else: "cut must be 'equal' or 'strict', not 'x'".
+template <class Choice>
+Choice choiceOf(py::handle value, const char* name,
+                std::initializer_list<std::pair<const char*, Choice>> choices) {
+  if (py::isinstance<py::str>(value)) {
+    const std::string word = value.cast<std::string>();
+    for (const auto& [shown, choice] : choices) {
+      if (word == shown) return choice;
+    }
+  }
+  std::string words;
+  std::size_t i = 0;
+  for (const auto& choice : choices) {
+    if (i != 0) words += i + 1 == choices.size() ? " or " : ", ";
+    words += std::string("'") + choice.first + "'";
+    ++i;
+  }
+  throw py::value_error(std::string(name) + " must be " + words + ", not " +
+                        py::repr(value).cast<std::string>());
+}
+
 const keyword readingKeywords[] = {
     {"strict", "True",
-     [](treeOptions& o, py::handle v) { o.strict = truthOf(v, "strict"); }},
+     [](treeOptions& o, py::handle v) {
+       o.reading.strict = truthOf(v, "strict");
+     }},
     {"root", "'max'",
      [](treeOptions& o, py::handle v) {
-       const std::string s =
-           py::isinstance<py::str>(v) ? v.cast<std::string>() : "";
-       if (s != "max" && s != "min") {
-         throw py::value_error("root must be 'max' or 'min', not " +
-                               py::repr(v).cast<std::string>());
-       }
-       o.root = s == "max" ? player::max : player::min;
+       o.reading.root = o.request.root = choiceOf<player>(
+           v, "root", {{"max", player::max}, {"min", player::min}});
      }},
     {"jobs", "None",
      [](treeOptions& o, py::handle v) {
@@ -73,6 +97,11 @@ const keyword readingKeywords[] = {
        const long long n = v.cast<long long>();
        if (n < 1) throw py::value_error("jobs must be at least 1");
        o.jobs = n > 1024 ? 1024u : static_cast<unsigned>(n);
+     }},
+    {"cut", "'equal'",
+     [](treeOptions& o, py::handle v) {
+       o.request.cut = choiceOf<cutRule>(
+           v, "cut", {{"equal", cutRule::equal}, {"strict", cutRule::strict}});
      }},
 };
 
@@ -123,6 +152,8 @@ std::string signature(const char* name, const char* first,
   return s + ") -> " + returns + "\n\n";
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Errors.
 
@@ -150,8 +181,6 @@ py::object treeErrorOf(const treeFailure& failure) {
 
 // ---------------------------------------------------------------------------
 // Texts and names.
-
-}  // namespace
 
 std::string_view bytesOf(py::handle text, py::object& keep) {
   if (PyUnicode_Check(text.ptr())) {
@@ -198,9 +227,12 @@ py::str textOf(const std::string& text) {
 // Reading.
 
 // The Python object for a reading's result; raises TreeError for a failure.
-py::object treeOf(readResult&& result) {
+py::object treeOf(readResult&& result, const textPlacing& placing,
+                  const treeOptions& options) {
   if (result.failure) throw treeRejected{std::move(*result.failure)};
-  return py::cast(std::move(result.tree));
+  PyObject* tree = newTree(std::move(result), {}, placing, options);
+  if (tree == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(tree);
 }
 
 // Reads `text` with the GIL released, on a pool where it is large and
@@ -222,7 +254,7 @@ py::object readText(py::object text, const py::kwargs& kwargs) {
   const std::string_view bytes = bytesOf(text, keep);
   textPlacing placing;
   placing.name = std::make_shared<const std::string>(name);
-  return treeOf(readReleased(bytes, placing, options));
+  return treeOf(readReleased(bytes, placing, options), placing, options);
 }
 
 // A file's bytes, read whole into a block of its own.
@@ -283,7 +315,8 @@ py::object readFile(py::object path, const py::kwargs& kwargs) {
   }
   textPlacing placing;
   placing.name = std::make_shared<const std::string>(name);
-  return treeOf(readReleased({file.bytes.get(), file.size}, placing, options));
+  return treeOf(readReleased({file.bytes.get(), file.size}, placing, options),
+                placing, options);
 }
 
 py::object readLines(py::object lines, const py::kwargs& kwargs) {
@@ -295,10 +328,10 @@ py::object readLines(py::object lines, const py::kwargs& kwargs) {
 // ---------------------------------------------------------------------------
 // The outputs.
 
-// What writeResult writes of `tree` for `request`, with the GIL released
-// and on a stack deep enough for the tree.
+// What writeResult writes of `tree` for `request`, which starts from
+// tree.request(), with the GIL released and on a stack deep enough for the
+// tree.
 std::string written(evaluatedTree& tree, outputRequest request) {
-  request.root = tree.mover();
   std::ostringstream out;
   {
     py::gil_scoped_release released;
@@ -306,6 +339,19 @@ std::string written(evaluatedTree& tree, outputRequest request) {
   }
   if (!out) throw std::bad_alloc();
   return std::move(out).str();
+}
+
+// The labels of a picture; a question (blank) shows no search.
+pictureLabels labelsOf(bool search, bool names, bool blank) {
+  if (search && blank) {
+    throw py::value_error(
+        "blank draws the question and search the answer: give one of them");
+  }
+  pictureLabels labels;
+  labels.search = search;
+  labels.names = names;
+  labels.blank = blank;
+  return labels;
 }
 
 int depthOf(const py::object& depth) {
@@ -405,7 +451,42 @@ py::dict alphaBetaOf(evaluatedTree& tree) {
   return d;
 }
 
-py::dict analysisOf(evaluatedTree& tree) {
+// The "names" of --json --names: each position's path, its moves joined
+// by "." and "" for the root, to its name, in written order.
+py::dict namesOf(evaluatedTree& tree) {
+  node& root = tree.root();
+  breadthFirstNumbers numbers(root);
+  char name[longestName];
+  auto nameOf = [&](int depth) {
+    return py::str(name, static_cast<std::size_t>(
+                             putName(name, numbers.take(depth)) - name));
+  };
+  py::dict names;
+  names[py::str("")] = nameOf(0);
+  struct open {
+    node* position;
+    std::size_t next;
+    std::size_t pathLength;  // of `path` up to this position
+  };
+  std::vector<open> stack{{&root, 0, 0}};
+  std::string path;
+  while (!stack.empty()) {
+    open& at = stack.back();
+    if (at.next == at.position->getChildCount()) {
+      stack.pop_back();
+      continue;
+    }
+    node* child = at.position->getChildAt(static_cast<int>(at.next++));
+    path.resize(at.pathLength);
+    if (!path.empty()) path += '.';
+    path += std::to_string(at.next);
+    names[py::str(path)] = nameOf(static_cast<int>(stack.size()));
+    if (child->getChildCount() != 0) stack.push_back({child, 0, path.size()});
+  }
+  return names;
+}
+
+py::dict analysisOf(evaluatedTree& tree, bool names) {
   const evaluatedTree::analysis& a = figuresOf(tree);
   py::dict d;
   d["value"] = tree.root().getValue();
@@ -423,18 +504,27 @@ py::dict analysisOf(evaluatedTree& tree) {
   d["leaves"] = a.figures.size.leaves;
   d["height"] = a.figures.size.height;
   d["alpha_beta"] = alphaBetaOf(tree);
+  if (names) d["names"] = namesOf(tree);
   return d;
 }
 
 // The events of --trace --json as dicts, as writeJsonTrace writes them.
+// With `names`, each event ends with its position's name, as
+// writeJsonTrace's do with names.
 class traceCollector {
  public:
   static constexpr bool followsWindow = true;
-  explicit traceCollector(int depth)
-      : limit_(depth < 0 ? std::numeric_limits<int>::max() : depth) {}
+  traceCollector(int depth, breadthFirstNumbers* names)
+      : limit_(depth < 0 ? std::numeric_limits<int>::max() : depth),
+        names_(names) {}
 
   void enter(const searchStep& step, searchPlayer player, searchWindow w) {
     at(step);
+    if (names_ != nullptr) {
+      const auto level = static_cast<std::size_t>(step.depth);
+      if (level >= numbers_.size()) numbers_.resize(2 * level + 2);
+      numbers_[level] = names_->take(step.depth);
+    }
     if (step.depth > limit_) return;
     py::dict e;
     e[event_] = enter_;
@@ -443,6 +533,7 @@ class traceCollector {
                  : player == searchPlayer::min ? min_
                                                : leaf_;
     window(e, w);
+    named(e, step);
     events.append(e);
   }
   void cut(const searchStep& step, const searchCut& cut) {
@@ -460,9 +551,12 @@ class traceCollector {
       skipped.append(pathOf(moves_, depth + 1));
     }
     e[skipped_] = skipped;
+    named(e, step);
     events.append(e);
   }
-  void skip(const searchStep&) {}
+  void skip(const searchStep& step) {
+    if (names_ != nullptr) names_->pass(*step.position, step.depth);
+  }
   void leave(const searchStep& step, const searchOutcome& outcome) {
     at(step);
     if (step.depth > limit_) return;
@@ -474,6 +568,7 @@ class traceCollector {
                 : outcome.bound == searchBound::lower ? lower_
                                                       : upper_;
     window(e, outcome.window);
+    named(e, step);
     events.append(e);
   }
 
@@ -492,13 +587,24 @@ class traceCollector {
     e[alpha_] = w.alpha;
     e[beta_] = w.beta;
   }
+  void named(py::dict& e, const searchStep& step) {
+    if (names_ == nullptr) return;
+    char name[longestName];
+    const char* end =
+        putName(name, numbers_[static_cast<std::size_t>(step.depth)]);
+    e[name_] = py::str(name, static_cast<std::size_t>(end - name));
+  }
 
   const int limit_;
+  breadthFirstNumbers* names_;  // null without names
+  // The number of the open position on each level, with names.
+  std::vector<std::uint64_t> numbers_;
   std::vector<std::size_t> moves_;
   py::str event_{"event"}, path_{"path"}, player_{"player"}, value_{"value"},
       bound_{"bound"}, alpha_{"alpha"}, beta_{"beta"}, skipped_{"skipped"},
       enter_{"enter"}, cut_{"cut"}, leave_{"leave"}, max_{"max"}, min_{"min"},
-      leaf_{"leaf"}, exact_{"exact"}, lower_{"lower"}, upper_{"upper"};
+      leaf_{"leaf"}, exact_{"exact"}, lower_{"lower"}, upper_{"upper"},
+      name_{"name"};
 };
 
 // "&", the quote, "<" and ">" as entities, for an attribute's value.
@@ -565,126 +671,132 @@ PYBIND11_MODULE(tarvok, m) {
     }
   });
 
-  py::class_<evaluatedTree, treeHolder>(m, "Tree", R"doc(An evaluated game tree.
+  defineTreeType(m, R"doc(An evaluated game tree.
 
 Made by read(), read_file() and read_lines(), never directly. The
 properties are the figures of --json; the methods write what the
-program's outputs write.)doc")
-      .def_property_readonly(
-          "value", [](evaluatedTree& t) { return t.root().getValue(); },
-          "The root's minimax value.")
-      .def_property_readonly("best_moves", &bestMoves,
-                             "The moves, from 1, whose value is the root's.")
-      .def_property_readonly("move_values", &moveValues,
-                             "The value of each move at the root, in order.")
-      .def_property_readonly(
-          "line_of_play",
-          [](evaluatedTree& t) {
-            py::list line;
-            for (const lineStep& step : figuresOf(t).line) {
-              line.append(py::make_tuple(step.move, step.value));
-            }
-            return line;
-          },
-          "The line of play, as (move, value) pairs from the root down.")
-      .def_property_readonly(
-          "size", &sizeOf,
-          "{'positions': ..., 'leaves': ..., 'height': ...}: the positions,\n"
-          "those without children, and the levels below the root.")
-      .def_property_readonly(
-          "alpha_beta", &alphaBetaOf,
-          "{'value', 'visited', 'leaves_visited', 'pruned', 'pruned_leaves'}:\n"
-          "what an alpha-beta search visits, the paths of the positions it\n"
-          "prunes, and the values of the leaves inside them, in written order.")
-      .def_property_readonly(
-          "root",
-          [](evaluatedTree& t) {
-            return t.mover() == player::max ? "max" : "min";
-          },
-          "Who moves at the root: 'max' or 'min'.")
-      .def_property_readonly(
-          "name", [](evaluatedTree& t) { return textOf(t.name()); },
-          "The name of the text, as its messages would give it.")
-      .def_property_readonly(
-          "line_number", [](evaluatedTree& t) { return t.lineNumber(); },
-          "The number of the line the tree stands on (read_lines), else 1.")
-      .def("analysis", &analysisOf,
-           "The analysis of --json as a dict, the same keys in the same order.")
-      .def(
-          "explain",
-          [](evaluatedTree& t, bool names) {
-            outputRequest r;
-            r.form = outputFormat::explain;
-            r.labels.names = names;
-            return textOf(written(t, r));
-          },
-          py::kw_only(), py::arg("names") = false,
-          "The report of --explain, with --names where names is True.")
-      .def(
-          "trace",
-          [](evaluatedTree& t, py::object depth) {
-            traceCollector collector(depthOf(depth));
-            searchTree(t.root(), collector, t.mover());
-            return collector.events;
-          },
-          py::arg("depth") = py::none(),
-          "The events of --trace --json, one dict each, to depth levels below\n"
-          "the root (None: all).")
-      .def(
-          "tree",
-          [](evaluatedTree& t, py::object depth, bool search, bool names,
-             bool ascii) {
-            outputRequest r;
-            r.form = outputFormat::tree;
-            r.depth = depthOf(depth);
-            r.labels = {search, names};
-            r.ascii = ascii;
-            return textOf(written(t, r));
-          },
-          py::arg("depth") = py::none(), py::kw_only(),
-          py::arg("search") = false, py::arg("names") = false,
-          py::arg("ascii") = false,
-          "The drawing of --tree[=depth], with --search, --names and --ascii\n"
-          "where those are True.")
-      .def(
-          "dot",
-          [](evaluatedTree& t, py::object depth, bool search, bool names) {
-            outputRequest r;
-            r.form = outputFormat::dot;
-            r.depth = depthOf(depth);
-            r.labels = {search, names};
-            return textOf(written(t, r));
-          },
-          py::arg("depth") = py::none(), py::kw_only(),
-          py::arg("search") = false, py::arg("names") = false,
-          "The Graphviz graph of --dot[=depth], with --search and --names\n"
-          "where those are True.")
-      .def(
-          "html",
-          [](evaluatedTree& t, py::object depth, bool names) {
-            outputRequest r;
-            r.form = outputFormat::html;
-            r.depth = depthOf(depth);
-            r.labels.names = names;
-            return textOf(written(t, r));
-          },
-          py::arg("depth") = py::none(), py::kw_only(),
-          py::arg("names") = false,
-          "The page of --html[=depth]: one self-contained HTML document that\n"
-          "steps through the search. depth None folds it as --html does.")
-      .def(
-          "_repr_html_",
-          [](evaluatedTree& t) {
-            outputRequest r;
-            r.form = outputFormat::html;
-            return "<iframe class=\"tarvok-page\" title=\"tarvok: the "
-                   "alpha-beta search, step by step\" sandbox=\"allow-scripts\" "
-                   "style=\"width: 100%; height: 36em; border: 1px solid "
-                   "#ccc;\" srcdoc=\"" +
-                   attributeText(written(t, r)) + "\"></iframe>";
-          },
-          "The page of html(), in an iframe of its own, for Jupyter.")
-      .def("__repr__", &reprOf);
+program's outputs write.)doc");
+  const py::handle tree = m.attr("Tree");
+  const py::object property = py::module_::import("builtins").attr("property");
+  // A method or a read-only property of Tree, as pybind11's class_ makes them.
+  auto method = [&](const char* name, auto&& function, auto&&... extra) {
+    tree.attr(name) = py::cpp_function(std::forward<decltype(function)>(function),
+                                       py::name(name), py::is_method(tree),
+                                       std::forward<decltype(extra)>(extra)...);
+  };
+  auto readOnly = [&](const char* name, auto&& getter, const char* doc) {
+    tree.attr(name) = property(
+        py::cpp_function(std::forward<decltype(getter)>(getter), py::is_method(tree)),
+        py::none(), py::none(), doc);
+  };
+  readOnly("best_moves", &bestMoves,
+           "The moves, from 1, whose value is the root's.");
+  readOnly("move_values", &moveValues,
+           "The value of each move at the root, in order.");
+  readOnly(
+      "line_of_play",
+      [](evaluatedTree& t) {
+        py::list line;
+        for (const lineStep& step : figuresOf(t).line) {
+          line.append(py::make_tuple(step.move, step.value));
+        }
+        return line;
+      },
+      "The line of play, as (move, value) pairs from the root down.");
+  readOnly("size", &sizeOf,
+           "{'positions': ..., 'leaves': ..., 'height': ...}: the positions,\n"
+           "those without children, and the levels below the root.");
+  readOnly(
+      "alpha_beta", &alphaBetaOf,
+      "{'value', 'visited', 'leaves_visited', 'pruned', 'pruned_leaves'}:\n"
+      "what an alpha-beta search visits, the paths of the positions it\n"
+      "prunes, and the values of the leaves inside them, in written order.");
+  method("analysis", &analysisOf, py::kw_only(), py::arg("names") = false,
+         "The analysis of --json as a dict, the same keys in the same order;\n"
+         "with names True, that of --json --names, whose last key \"names\"\n"
+         "maps each position's path (\"\" for the root, \"2.1\") to its name.");
+  method(
+      "explain",
+      [](evaluatedTree& t, bool names) {
+        outputRequest r = t.request();
+        r.form = outputFormat::explain;
+        r.labels.names = names;
+        return textOf(written(t, r));
+      },
+      py::kw_only(), py::arg("names") = false,
+      "The report of --explain, with --names where names is True.");
+  method(
+      "trace",
+      [](evaluatedTree& t, py::object depth, bool names) {
+        std::optional<breadthFirstNumbers> numbers;
+        if (names) numbers.emplace(t.root());
+        traceCollector collector(depthOf(depth), numbers ? &*numbers : nullptr);
+        searchTree(t.root(), collector, rulesOf(t.request()));
+        return collector.events;
+      },
+      py::arg("depth") = py::none(), py::kw_only(), py::arg("names") = false,
+      "The events of --trace --json, one dict each, to depth levels below\n"
+      "the root (None: all); with names True, each with its position's\n"
+      "\"name\" last, as --names gives them.");
+  method(
+      "tree",
+      [](evaluatedTree& t, py::object depth, bool search, bool names,
+         bool ascii, bool blank) {
+        outputRequest r = t.request();
+        r.form = outputFormat::tree;
+        r.depth = depthOf(depth);
+        r.labels = labelsOf(search, names, blank);
+        r.ascii = ascii;
+        return textOf(written(t, r));
+      },
+      py::arg("depth") = py::none(), py::kw_only(), py::arg("search") = false,
+      py::arg("names") = false, py::arg("ascii") = false,
+      py::arg("blank") = false,
+      "The drawing of --tree[=depth], with --search, --names, --ascii and\n"
+      "--blank (the tree as a question) where those are True; search and\n"
+      "blank together raise ValueError, as they are a usage error.");
+  method(
+      "dot",
+      [](evaluatedTree& t, py::object depth, bool search, bool names,
+         bool blank) {
+        outputRequest r = t.request();
+        r.form = outputFormat::dot;
+        r.depth = depthOf(depth);
+        r.labels = labelsOf(search, names, blank);
+        return textOf(written(t, r));
+      },
+      py::arg("depth") = py::none(), py::kw_only(), py::arg("search") = false,
+      py::arg("names") = false, py::arg("blank") = false,
+      "The Graphviz graph of --dot[=depth], with --search, --names and\n"
+      "--blank where those are True, as tree() takes them.");
+  method(
+      "html",
+      [](evaluatedTree& t, py::object depth, bool names, bool practice) {
+        outputRequest r = t.request();
+        r.form = outputFormat::html;
+        r.depth = depthOf(depth);
+        r.labels.names = names;
+        r.practice = practice;
+        return textOf(written(t, r));
+      },
+      py::arg("depth") = py::none(), py::kw_only(), py::arg("names") = false,
+      py::arg("practice") = false,
+      "The page of --html[=depth]: one self-contained HTML document that\n"
+      "steps through the search. depth None folds it as --html does;\n"
+      "names is --names, practice --practice (a page that asks and grades).");
+  method(
+      "_repr_html_",
+      [](evaluatedTree& t) {
+        outputRequest r = t.request();
+        r.form = outputFormat::html;
+        return "<iframe class=\"tarvok-page\" title=\"tarvok: the "
+               "alpha-beta search, step by step\" sandbox=\"allow-scripts\" "
+               "style=\"width: 100%; height: 36em; border: 1px solid "
+               "#ccc;\" srcdoc=\"" +
+               attributeText(written(t, r)) + "\"></iframe>";
+      },
+      "The page of html(), in an iframe of its own, for Jupyter.");
+  method("__repr__", &reprOf);
 
   py::options options;
   options.disable_function_signatures();
@@ -697,29 +809,28 @@ written raises TreeError at its line and column. strict=False reads as
 'tarvok -f' does, never rejecting a text for its bytes. root='min' lets the
 minimizing player move at the root (--root=min). jobs is --jobs: how many
 threads a large tree (256 KiB or more) is read and evaluated on, every core
-by default. name is what messages call the text. A leaf out of range or
-groups nested deeper than 10000 raise TreeError; memory refused raises
-MemoryError. The GIL is released while the tree is read.)doc")
+by default. cut='strict' is --cut=strict, the tie rule: alpha-beta stops
+a position only once its value passes the bound, not when it reaches it;
+every figure and output of the tree follows it. name is what messages call
+the text. A leaf out of range or groups nested deeper than 10000 raise
+TreeError; memory refused raises MemoryError. Read with strict=False, a
+text that strict reading rejects is read, and the Tree's warnings hold
+what -f would warn of. The GIL is released while the tree is read.)doc")
             .c_str());
   m.def("read_file", &readFile, py::arg("path"),
         (signature("read_file", "path", "", "Tree") +
          R"doc(Reads and evaluates the tree in the file at `path`, as read() does;
 messages name the file as given. A file that cannot be read raises OSError.)doc")
             .c_str());
-  // read_lines checks its arguments at once and is then a generator over
-  // the batch's blocks, each a list: Python's own loop over a list costs
-  // far less a tree than a call into the module would.
+  // read_lines checks its arguments at once and then iterates over the
+  // batch's blocks, each a list, without a Python frame a tree: a call
+  // into the module, or a generator's step, costs more a tree than making
+  // the Tree does.
   m.def("_start_lines", &readLines, py::arg("lines"));
+  m.attr("_chain") = py::module_::import("itertools").attr("chain").attr("from_iterable");
   py::exec(R"py(
 def read_lines(lines, **options):
-    return _each(_start_lines(lines, **options))
-
-def _each(batch):
-    while True:
-        block = batch._next_block()
-        if not block:
-            return
-        yield from block
+    return _chain(iter(_start_lines(lines, **options)._next_block, []))
 )py",
            m.attr("__dict__"));
   m.attr("read_lines").attr("__doc__") = py::str(
@@ -732,10 +843,9 @@ str or bytes text. Each line that holds more than white space is a tree,
 its "\n" or "\r\n" left out; lines are numbered from 1, blank ones included.
 Yields, in input order, a Tree or the TreeError of each tree, so that one
 bad line stops nothing. name names the input in messages: by default the
-file's name, or '<string>'. The same results for every jobs.)doc"));
+file's name, or '<string>'. The other keywords are read()'s. The same
+results for every jobs. A Tree of a short line keeps the line, and reads
+it again the first time more than its value is asked for.)doc"));
 
-  defineLineBatch(m, [](readResult&& result) -> py::object {
-    if (result.failure) return treeErrorOf(*result.failure);
-    return py::cast(std::move(result.tree));
-  });
+  defineLineBatch(m);
 }

@@ -8,6 +8,7 @@ __version__: str
 _Text = Union[str, bytes, bytearray, memoryview]
 _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 _Player = Literal["max", "min"]
+_Cut = Literal["equal", "strict"]
 
 class TreeError(ValueError):
     """A tree text that cannot be read; str() is the program's message."""
@@ -38,9 +39,13 @@ class Tree:
     def name(self) -> str: ...
     @property
     def line_number(self) -> int: ...
-    def analysis(self) -> dict[str, Any]: ...
+    @property
+    def warnings(self) -> list[str]: ...
+    def analysis(self, *, names: bool = False) -> dict[str, Any]: ...
     def explain(self, *, names: bool = False) -> str: ...
-    def trace(self, depth: Optional[int] = None) -> list[dict[str, Any]]: ...
+    def trace(
+        self, depth: Optional[int] = None, *, names: bool = False
+    ) -> list[dict[str, Any]]: ...
     def tree(
         self,
         depth: Optional[int] = None,
@@ -48,11 +53,19 @@ class Tree:
         search: bool = False,
         names: bool = False,
         ascii: bool = False,
+        blank: bool = False,
     ) -> str: ...
     def dot(
-        self, depth: Optional[int] = None, *, search: bool = False, names: bool = False
+        self,
+        depth: Optional[int] = None,
+        *,
+        search: bool = False,
+        names: bool = False,
+        blank: bool = False,
     ) -> str: ...
-    def html(self, depth: Optional[int] = None, *, names: bool = False) -> str: ...
+    def html(
+        self, depth: Optional[int] = None, *, names: bool = False, practice: bool = False
+    ) -> str: ...
     def _repr_html_(self) -> str: ...
 
 # The keywords after `*` are the program's long options of the same names.
@@ -62,6 +75,7 @@ def read(
     strict: bool = True,
     root: _Player = "max",
     jobs: Optional[int] = None,
+    cut: _Cut = "equal",
     name: str = "<string>",
 ) -> Tree: ...
 def read_file(
@@ -70,6 +84,7 @@ def read_file(
     strict: bool = True,
     root: _Player = "max",
     jobs: Optional[int] = None,
+    cut: _Cut = "equal",
 ) -> Tree: ...
 def read_lines(
     lines: Union[_Text, Iterable[_Text], IO[str], IO[bytes]],
@@ -77,5 +92,6 @@ def read_lines(
     strict: bool = True,
     root: _Player = "max",
     jobs: Optional[int] = None,
+    cut: _Cut = "equal",
     name: Optional[str] = None,
 ) -> Iterator[Union[Tree, TreeError]]: ...

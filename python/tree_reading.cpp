@@ -154,7 +154,7 @@ struct prunedPaths {
 const evaluatedTree::analysis& evaluatedTree::figures() {
   std::call_once(counted_, [this] {
     prunedPaths paths{{}, figures_.pruned, figures_.prunedLeaves, {}};
-    figures_.figures = analyzeTree(root_, paths, mover_);
+    figures_.figures = analyzeTree(root_, paths, rulesOf(request_));
     figures_.line = lineOfPlay(root_);
   });
   return figures_;
@@ -178,14 +178,13 @@ std::string shownName(std::string_view name) {
 }
 
 readResult readOne(std::string_view text, const textPlacing& placing,
-                   const treeOptions& options, workerPool* pool) {
-  readingRules rules;
-  rules.strict = options.strict;
+                   const treeOptions& options, workerPool* pool,
+                   bool keepTree) {
+  readingRules rules = options.reading;
   rules.leadingEmptyLines = true;
   // -f joins the data file's lines as they are: only a strict whole text
   // may open with empty lines ending in CR.
-  rules.crLineEnds = placing.crLineEnds && options.strict;
-  rules.root = options.root;
+  rules.crLineEnds = placing.crLineEnds && rules.strict;
   rules.charset = excerptCharset::utf8;
   rules.firstLine = placing.lineNumber;
   rules.pool = pool;
@@ -198,7 +197,7 @@ readResult readOne(std::string_view text, const textPlacing& placing,
     failure.name = std::string(name);
     failure.problem = "holds no tree";
     failure.message = "tarvok: " + shownName(name) + " holds no tree";
-    result.failure = std::move(failure);
+    result.failure = std::make_unique<treeFailure>(std::move(failure));
     return result;
   }
   const bool deep = mayBeDeep(text);
@@ -229,15 +228,32 @@ readResult readOne(std::string_view text, const textPlacing& placing,
         if (failure.message.size() > own) {
           failure.notes.push_back(failure.message.substr(own));
         }
-        result.failure = std::move(failure);
+        result.failure = std::make_unique<treeFailure>(std::move(failure));
         return;
       }
     }
     try {
-      node root = evaluateText(text, rules);
-      result.tree = treeHolder(new evaluatedTree(
-          std::move(root), options.root, placing.name,
-          placing.lineNumber, deep));
+      std::optional<int> plain;
+      if (!keepTree && rules.strict) {
+        plain = plainValue(text.substr(start), rules.root);
+      }
+      if (plain) {
+        result.value = *plain;
+      } else {
+        node root = evaluateText(text, rules);
+        result.value = root.getValue();
+        if (keepTree) {
+          result.tree = treeHolder(new evaluatedTree(
+              std::move(root), options.request, placing.name,
+              placing.lineNumber, deep));
+        }
+      }
+      if (!rules.strict) {
+        if (std::optional<std::string> warning =
+                leniencyWarning(text, name, rules, result.value)) {
+          result.warnings.push_back(std::move(*warning));
+        }
+      }
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception& e) {
@@ -250,7 +266,7 @@ readResult readOne(std::string_view text, const textPlacing& placing,
       failure.message = std::string(name) + ':' +
                         std::to_string(*failure.line) +
                         ": error: " + failure.problem;
-      result.failure = std::move(failure);
+      result.failure = std::make_unique<treeFailure>(std::move(failure));
     }
   });
   // Messages end in a line end on standard error, not in Python.
@@ -260,6 +276,9 @@ readResult readOne(std::string_view text, const textPlacing& placing,
     };
     trim(result.failure->message);
     for (std::string& note : result.failure->notes) trim(note);
+  }
+  for (std::string& warning : result.warnings) {
+    while (!warning.empty() && warning.back() == '\n') warning.pop_back();
   }
   return result;
 }

@@ -7,7 +7,9 @@
 //     graph (dot.h), with the search's labels and names on request;
 //   - the search as it happens, as text (trace.h) or JSON Lines
 //     (json_trace.h), and as a page that steps through it (html_page.h);
-//   - the tree dump, for diagnosis (dump.h).
+//   - the tree dump, for diagnosis (dump.h);
+//   - the names of positions that --names gives (names.h), for a caller
+//     that shows them in a form of its own.
 // What to write is described by an outputRequest (request.h), which knows
 // nothing of a command line. The layer reads no text: it takes trees that
 // minmax has evaluated.
@@ -22,6 +24,7 @@
 #include "outputs/html_page.h"
 #include "outputs/json.h"
 #include "outputs/json_trace.h"
+#include "outputs/names.h"
 #include "outputs/request.h"
 #include "outputs/trace.h"
 #include "outputs/tree_drawing.h"

@@ -165,3 +165,29 @@ def test_trees_outlive_their_batch_and_die_during_another():
     assert sum(t.value for t in second) == 19990
     del second
     assert kept[-1].trace()[-1]["value"] == 6
+
+
+def test_many_blocks_come_back_in_order_for_every_jobs(rng):
+    # Far more trees than one block holds, some lines long enough that the
+    # workers keep their trees, the others kept as text and read again.
+    lines, values = [], []
+    for i in range(20000):
+        text, value = random_tree(rng, 3)
+        if i % 1000 == 999:
+            text = "(" + ",".join([str(value)] * 2100) + ")"  # over 4 KiB
+        if i % 13 == 0:
+            text = text[:-1]  # left open: an error in its place
+            value = None
+        lines.append(text)
+        values.append(value)
+    for jobs in (1, 3, None):
+        results = list(tarvok.read_lines(lines, jobs=jobs))
+        assert [None if isinstance(r, tarvok.TreeError) else r.value
+                for r in results] == values, jobs
+        assert [r.line if isinstance(r, tarvok.TreeError) else r.line_number
+                for r in results] == list(range(1, 20001)), jobs
+    # A tree kept as text gives what the same text read alone gives.
+    for result, text in list(zip(results, lines))[1::2001]:
+        if isinstance(result, tarvok.Tree):
+            assert result.analysis() == tarvok.read(text).analysis(), text
+            assert result.trace() == tarvok.read(text).trace(), text

@@ -345,3 +345,107 @@ print(tarvok.read("((3,5),(2,9))").value)
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
                           check=False)
     assert (done.returncode, done.stdout, done.stderr) == (0, "MemoryError\n3\n", "")
+
+
+# Where the tie rule matters: 2.1's 2 ties alpha 2. The equal rule cuts
+# there and skips 2.2 to 2.4; the strict rule goes on to 2.3's 1.
+TIE = "((2,5),(2,2,1,7))"
+
+
+def test_the_tie_rule_changes_what_is_visited_not_the_value():
+    equal, strict = tarvok.read(TIE), tarvok.read(TIE, cut="strict")
+    assert (equal.value, strict.value) == (2, 2)
+    assert equal.alpha_beta == {"value": 2, "visited": 6, "leaves_visited": 3,
+                                "pruned": [[2, 2], [2, 3], [2, 4]],
+                                "pruned_leaves": [2, 1, 7]}
+    assert strict.alpha_beta == {"value": 2, "visited": 8, "leaves_visited": 5,
+                                 "pruned": [[2, 4]], "pruned_leaves": [7]}
+    assert [e["skipped"] for e in strict.trace() if e["event"] == "cut"] == [[[2, 4]]]
+    assert tarvok.read(TIE, cut="equal").alpha_beta == equal.alpha_beta
+    (lined,) = tarvok.read_lines([TIE], cut="strict")
+    assert lined.alpha_beta == strict.alpha_beta
+    for bad in ("Strict", "", 1, None):
+        with pytest.raises(ValueError, match="cut must be 'equal' or 'strict', not "):
+            tarvok.read(TIE, cut=bad)
+
+
+def test_the_options_write_what_the_program_writes():
+    strict = tarvok.read(TIE, cut="strict")
+    example = tarvok.read(EXAMPLE, root="min")
+    cases = [
+        (strict.explain(names=True), ["--explain", "--names", "--cut=strict"]),
+        (strict.tree(search=True), ["--tree", "--search", "--cut=strict"]),
+        (strict.dot(search=True, names=True), ["--dot", "--search", "--names", "--cut=strict"]),
+        (strict.html(), ["--html", "--cut=strict"]),
+        (strict.html(practice=True), ["--html", "--practice", "--cut=strict"]),
+        (example.tree(blank=True), ["--tree", "--blank", "--root=min"]),
+        (example.tree(1, blank=True, names=True, ascii=True),
+         ["--tree=1", "--blank", "--names", "--ascii", "--root=min"]),
+        (example.dot(blank=True, names=True), ["--dot", "--blank", "--names", "--root=min"]),
+        (example.html(practice=True), ["--html", "--practice", "--root=min"]),
+    ]
+    for got, args in cases:
+        status, out, err = run_program([*args, "-"], EXAMPLE if "--root=min" in args else TIE)
+        assert status == 0, err
+        assert got == out, args
+    for t, text, args in [(strict, TIE, ["--cut=strict"]), (example, EXAMPLE, ["--root=min"])]:
+        assert t.analysis(names=True) == program_json(text, "--names", *args)
+        status, out, _ = run_program(["--trace", "--json", "--names", *args, "-"], text)
+        assert t.trace(names=True) == [json.loads(line) for line in out.splitlines()]
+    with pytest.raises(ValueError, match="give one of them"):
+        example.tree(search=True, blank=True)
+    with pytest.raises(ValueError, match="give one of them"):
+        example.dot(search=True, blank=True)
+
+
+def test_names_follow_the_program_breadth_first_in_written_order():
+    t = tarvok.read(EXAMPLE)
+    names = t.analysis(names=True)["names"]
+    assert list(names.items()) == [
+        ("", "A"), ("1", "B"), ("1.1", "E"), ("1.2", "F"), ("1.3", "G"),
+        ("2", "C"), ("2.1", "H"), ("2.2", "I"), ("2.3", "J"),
+        ("3", "D"), ("3.1", "K"), ("3.2", "L"), ("3.3", "M"),
+    ]
+    assert "names" not in t.analysis()
+    events = t.trace(names=True)
+    assert list(events[0]) == ["event", "path", "player", "alpha", "beta", "name"]
+    # The pruned 2.2 and 2.3 are named, and counted, though never visited.
+    assert [(e["event"], e["name"]) for e in events if e["path"][:1] == [3]][:2] == [
+        ("enter", "D"), ("enter", "K")]
+    assert [e["name"] for e in t.trace(1, names=True) if e["event"] == "cut"] == ["C"]
+    wide = tarvok.read("(" + ",".join(["1"] * 30) + ")")
+    assert list(wide.analysis(names=True)["names"].values())[-3:] == ["AC", "AD", "AE"]
+
+
+def test_a_lenient_reading_keeps_what_dash_f_would_warn_of(tmp_path):
+    t = tarvok.read("((1,2),(3 4))", strict=False, name="tarvok_data.txt")
+    assert t.value == 34  # the blank is skipped: 3 and 4 make one leaf
+    (warning,) = t.warnings
+    assert warning.splitlines()[0] == (
+        "tarvok_data.txt:1:11: warning: expected ',' or ')' after the leaf 3, found '4'")
+    assert warning.splitlines()[-1] == (
+        "tarvok_data.txt:1:11: note: read leniently, this text gives 34")
+    (tmp_path / "tarvok_data.txt").write_text("((1,2),(3 4))")
+    status, out, err = run_program(["-f", "--warnings=always"], cwd=tmp_path)
+    assert (status, out) == (0, "34\n")
+    assert warning + "\n" == err
+    # Nothing to warn of: a plain text, or one read strictly.
+    assert tarvok.read("((1,2),(3,4))", strict=False).warnings == []
+    assert tarvok.read("((1,2),(3,4))").warnings == []
+    lined = list(tarvok.read_lines(["(1,2)", "(3 5)", "(7)"], strict=False))
+    assert [len(r.warnings) for r in lined] == [0, 1, 0]
+    assert lined[1].warnings[0].startswith("<string>:2:4: warning: ")
+    assert lined[1].value == 35
+
+
+def test_a_tree_is_made_only_by_reading_and_may_be_referred_to_weakly():
+    import weakref
+    with pytest.raises(TypeError):
+        tarvok.Tree()
+    for make in (lambda: tarvok.read(EXAMPLE), lambda: next(tarvok.read_lines([EXAMPLE]))):
+        t = make()
+        ref = weakref.ref(t)
+        assert ref() is t
+        assert ref().best_moves == [1]
+        del t
+        assert ref() is None

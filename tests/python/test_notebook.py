@@ -56,6 +56,16 @@ def test_the_notebook_runs_and_shows_what_it_says(executed):
         "line 2 column 5\n")
 
 
+def test_the_tie_rule_and_the_exercise_show_what_they_say(executed):
+    assert text_of(executed["cut"]) == (
+        "equal  value 2, visited 6, pruned [[2, 2], [2, 3], [2, 4]]\n"
+        "strict value 2, visited 8, pruned [[2, 4]]\n")
+    question, _, key = text_of(executed["exercise"]).partition("pruned:")
+    assert question == run_program(["--tree", "--blank", "--names", "-"], EXAMPLE)[1]
+    assert "C min\n│   ├── H leaf 2\n│   ├── I leaf 4\n" in question
+    assert key == " ['I', 'J']\npruned leaves: [4, 6]\n"
+
+
 def test_the_inline_page_steps_through_the_search(executed, tmp_path):
     (output,) = [o for o in executed["read"].outputs if o.output_type == "execute_result"]
     shown = output.data["text/html"]
