@@ -39,12 +39,21 @@ namespace {
 // them, an allocation that fails returns null, and operator new calls the
 // new handler (see beforeMain).
 //
+// And it keeps one arena, which gives what it frees back to the system at
+// once (decay times of 0): what the workers of a run freed is then the
+// thread's that goes on alone (measured: two operands of 10 MB under
+// prlimit --as=150 and 200 MB, which --jobs=1 reads, each out of memory
+// at --jobs=15; with the arenas alone, at 150 MB). The build without
+// jemalloc keeps to two arenas under a limit for the same reason.
+//
 // Chosen before anything allocates: the executable's preinit functions
 // run before every other initializer, the shared libraries' included.
 void chooseAllocatorOptions(int, char**, char**) {
   rlimit space{};
   if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
-    malloc_conf = "thp:default,retain:false,tcache:false";
+    malloc_conf =
+        "thp:default,retain:false,tcache:false,narenas:1,dirty_decay_ms:0,"
+        "muzzy_decay_ms:0";
   }
 }
 

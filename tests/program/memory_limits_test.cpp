@@ -131,6 +131,23 @@ TEST_F(memoryLimits, OneSplitTreeWritesWhatOneThreadWrites) {
   }
 }
 
+TEST_F(memoryLimits, WholeFilesWriteWhatOneThreadWrites) {
+  if (sanitized) GTEST_SKIP() << "a sanitizer's shadow memory takes no limit";
+  // Two operands of 10 MB, each read whole: what the threads freed of the
+  // first must be there for the second. Both were out of memory at
+  // --jobs=15 under these limits, which --jobs=1 reads them in.
+  const std::string make = std::string(TARVOK_GEN) + " random 10000000 3 > " +
+                           (directory / "a.txt").string() + " 2>/dev/null";
+  ASSERT_EQ(0, std::system(make.c_str()));
+  std::filesystem::copy_file(directory / "a.txt", directory / "b.txt");
+  for (const std::size_t kib : {150000, 200000}) {
+    SCOPED_TRACE(testing::Message() << "prlimit --as=" << kib << " KiB");
+    const binaryRun one = expectSameAtEveryJobs(kib, {"a.txt", "b.txt"}, 2);
+    EXPECT_EQ(0, one.status);
+    EXPECT_EQ("", one.err.substr(0, 300));
+  }
+}
+
 TEST_F(memoryLimits, StartsOrSaysOutOfMemoryUnderATinyLimit) {
   if (sanitized) GTEST_SKIP() << "a sanitizer's shadow memory takes no limit";
   // Around the size where the allocator's own start-up no longer fits
