@@ -65,11 +65,11 @@ void chooseAllocatorOptions(int, char**, char**) {
 
 namespace {
 
-// An allocation that fails before main, in a static initializer, has no
-// one to catch its std::bad_alloc: the runtime would abort. Until main
-// starts, the new handler says what run says of memory that runs out, with
-// its exit status, and ends the process; main takes it away again as it
-// calls run, so that run's own handling applies from then on.
+// An allocation that fails before run, in a static initializer or in main,
+// has no one to catch its std::bad_alloc: the runtime would abort. Until
+// main calls run, the new handler says what run says of memory that runs
+// out, with its exit status, and ends the process; main takes it away just
+// before, so that run's own handling applies from then on.
 void outOfMemoryBeforeMain() {
   static constexpr char message[] = "tarvok: out of memory\n";
   [[maybe_unused]] const auto written =
