@@ -4,6 +4,7 @@
 #include "run/batch.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <istream>
@@ -32,6 +33,13 @@ std::shared_ptr<block> failedInput(const inputName& name,
   b->inputFailure = std::move(failure.message);
   b->jsonMessage = std::move(failure.jsonMessage);
   return b;
+}
+
+// Whether the operand `path` reads the same bytes when read again from its
+// start: a regular file (a FIFO or a device gives what it has not given).
+bool readsAgain(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -96,10 +104,21 @@ int runBatch(const commandLine& given, workerPool* pool, std::istream& in,
       if (const int error = readLines(*lines, name, batch)) unreadable(error);
       continue;
     }
-    // Without --lines: each operand read whole, as one tree.
-    auto bytes = std::make_shared<fileBytes>();
-    if (standardInput ? !readWholeInput(in, *bytes)
-                      : !readTextFile(name.shown.c_str(), *bytes)) {
+    // Without --lines: each operand read whole, as one tree. What this
+    // allocates may be refused for the blocks in flight, as what readLines
+    // allocates may: the pipeline then gives them back and it is made
+    // again. The read itself is made again only where it starts over from
+    // the same bytes, a regular file by its name; standard input or a pipe
+    // read part way cannot be read again.
+    auto bytes =
+        batch.evenShortOfMemory([] { return std::make_shared<fileBytes>(); });
+    const bool read =
+        standardInput ? readWholeInput(in, *bytes)
+        : readsAgain(name.shown)
+            ? batch.evenShortOfMemory(
+                  [&] { return readTextFile(name.shown.c_str(), *bytes); })
+            : readTextFile(name.shown.c_str(), *bytes);
+    if (!read) {
       unreadable(errno);
       continue;
     }
@@ -108,9 +127,9 @@ int runBatch(const commandLine& given, workerPool* pool, std::istream& in,
       batch.add(failedInput(name, emptyInput(source, name.shown)));
       continue;
     }
-    auto b = std::make_shared<block>();
+    auto b = batch.evenShortOfMemory([] { return std::make_shared<block>(); });
     b->name = &name;
-    b->trees.push_back({text, 0});
+    batch.evenShortOfMemory([&] { b->trees.push_back({text, 0}); });
     b->textBytes = text.size();
     b->keep = std::move(bytes);
     batch.add(std::move(b));

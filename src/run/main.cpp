@@ -3,8 +3,11 @@
 #include <malloc.h>
 #endif
 
+#include <unistd.h>
+
 #include <iostream>
 #include <istream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,13 +30,30 @@ namespace {
 // the threads of a run freed is then lost to the thread that goes on
 // alone (measured: a tree of 10 MB under ulimit -v 200000 that --jobs=1
 // reads, out of memory at --jobs=15). Under such a limit it gives it back;
-// without one it keeps it, which is faster. Chosen before anything
-// allocates: the executable's preinit functions run before every other
-// initializer, the shared libraries' included.
+// without one it keeps it, which is faster.
+//
+// Under a limit it also keeps no thread caches ("tcache"): when a thread's
+// cache cannot be had, jemalloc leaves it half made and its next malloc
+// follows a null pointer (measured: every run under prlimit --as between
+// 12 and 15.5 MB segfaulted in the first allocation, before main). Without
+// them, an allocation that fails returns null, and operator new calls the
+// new handler (see beforeMain).
+//
+// And it keeps one arena, which gives what it frees back to the system at
+// once (decay times of 0): what the workers of a run freed is then the
+// thread's that goes on alone (measured: two operands of 10 MB under
+// prlimit --as=150 and 200 MB, which --jobs=1 reads, each out of memory
+// at --jobs=15; with the arenas alone, at 150 MB). The build without
+// jemalloc keeps to two arenas under a limit for the same reason.
+//
+// Chosen before anything allocates: the executable's preinit functions
+// run before every other initializer, the shared libraries' included.
 void chooseAllocatorOptions(int, char**, char**) {
   rlimit space{};
   if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
-    malloc_conf = "thp:default,retain:false";
+    malloc_conf =
+        "thp:default,retain:false,tcache:false,narenas:1,dirty_decay_ms:0,"
+        "muzzy_decay_ms:0";
   }
 }
 
@@ -42,6 +62,29 @@ void chooseAllocatorOptions(int, char**, char**) {
 
 }  // namespace
 #endif
+
+namespace {
+
+// An allocation that fails before run, in a static initializer or in main,
+// has no one to catch its std::bad_alloc: the runtime would abort. Until
+// main calls run, the new handler says what run says of memory that runs
+// out, with its exit status, and ends the process; main takes it away just
+// before, so that run's own handling applies from then on.
+void outOfMemoryBeforeMain() {
+  static constexpr char message[] = "tarvok: out of memory\n";
+  [[maybe_unused]] const auto written =
+      write(STDERR_FILENO, message, sizeof message - 1);
+  _exit(1);
+}
+
+void beforeMain(int, char**, char**) {
+  std::set_new_handler(outOfMemoryBeforeMain);
+}
+
+[[gnu::section(".preinit_array"), gnu::used]] void (*const handleEarly)(
+    int, char**, char**) = beforeMain;
+
+}  // namespace
 
 #if defined(__GLIBC__) && !defined(TARVOK_JEMALLOC)
 // glibc's malloc gives each thread that allocates an arena of its own, up
@@ -74,6 +117,7 @@ int main(int argc, char** argv) {
   // its offset just after what they take.
   descriptorInput standardInput(0);
   std::istream in(&standardInput);
-  return run(std::vector<std::string>(argv, argv + argc), in, std::cout,
-             std::cerr);
+  const std::vector<std::string> args(argv, argv + argc);
+  std::set_new_handler(nullptr);
+  return run(args, in, std::cout, std::cerr);
 }

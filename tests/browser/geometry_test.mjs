@@ -11,7 +11,10 @@
 // fills nine tenths of the pane along one axis. For a tree of depth 5 and fan-out 3, too
 // wide to read at fit: at step 100 the current position and its children
 // are drawn at a readable size inside the view, and "fit" still shows the
-// whole tree. The picture "save picture" writes is an SVG document of the
+// whole tree. A tree of 4,681 drawn positions, too many to have all in the
+// document: a step puts the positions in the view in it at once, idle
+// time those around it, and a small pan then finds the view's positions
+// already made. The picture "save picture" writes is an SVG document of the
 // step shown; printed, the page shows the tree fitted and the legend and
 // no controls. Exits 0 when every check holds, else 1 with the failures on
 // standard error.
@@ -230,6 +233,71 @@ try {
       return b.width <= pane.width + 1 && b.height <= pane.height + 1;
     });
     if (!whole) failures.push("depth 5 fan-out 3 " + width + "x" + height + ": fit does not show it all");
+    await page.close();
+  }
+
+  // Too many positions to have all in the document (4,681): a step that
+  // pans makes at once those in the view; the band around it comes when
+  // the browser is idle, so that a small pan then makes nothing.
+  {
+    const big = pageOf("big", full(8, 4, (n) => (n * 37) % 101 - 50), ["--html=4"]);
+    const { page } = await openPage(browser, big, { width: 1280, height: 800 });
+    const inDocument = () => page.evaluate(() =>
+        Array.from(document.querySelectorAll(".positions > .pos"), (g) => g.id));
+    const inPane = () => page.evaluate(() => {
+      const pane = document.getElementById("tree").getBoundingClientRect();
+      return Array.from(document.querySelectorAll(".positions > .pos"), (g) => {
+        const b = g.querySelector(".shape").getBoundingClientRect();
+        return b.right < pane.left || b.left > pane.right || b.bottom < pane.top ||
+               b.top > pane.bottom ? 0 : 1;
+      }).reduce((a, b) => a + b, 0);
+    });
+    // Until the document stays the same over ten idle periods.
+    const idle = () => page.evaluate(() => new Promise((done) => {
+      let rounds = 0, still = 0, was = -1;
+      const more = () => {
+        const now = document.querySelectorAll(".positions > .pos").length;
+        still = now === was ? still + 1 : 0;
+        was = now;
+        if (still >= 10 || ++rounds >= 500) done(); else requestIdleCallback(more);
+      };
+      requestIdleCallback(more);
+    }));
+    const at = "4,681 positions, step 1000: ";
+    const right = await page.evaluate(() => {
+      window.tarvok.step(1000);
+      const pane = document.getElementById("tree").getBoundingClientRect();
+      const current = document.querySelector(".positions > .pos.current");
+      return current !== null && current.querySelector(".shape").getBoundingClientRect().left < pane.right;
+    });
+    if (!right) failures.push(at + "the current position is not drawn in the view");
+    const atOnce = (await inDocument()).length;
+    await idle();
+    const settled = await inDocument();
+    const shown = await inPane();
+    if (settled.length <= atOnce) {
+      failures.push(at + "nothing made around the view when idle (" + atOnce + " positions)");
+    }
+    if (settled.length <= shown) failures.push(at + "no position outside the view");
+    // A pan of a sixth of the pane, by the mouse.
+    const box = await (await page.$("#tree")).boundingBox();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 3, box.y + box.height / 2);
+    await page.mouse.up();
+    // What the view shows after the pan was in the document before it
+    // (what idle time makes meanwhile is outside the view).
+    const nowInPane = await page.evaluate(() => {
+      const pane = document.getElementById("tree").getBoundingClientRect();
+      return Array.from(document.querySelectorAll(".positions > .pos"), (g) => {
+        const b = g.querySelector(".shape").getBoundingClientRect();
+        return b.right < pane.left || b.left > pane.right || b.bottom < pane.top ||
+               b.top > pane.bottom ? null : g.id;
+      }).filter((id) => id !== null);
+    });
+    const before = new Set(settled);
+    const made = nowInPane.filter((id) => !before.has(id));
+    if (made.length) failures.push(at + "a small pan made " + made.length + " positions in the view");
     await page.close();
   }
 } finally {

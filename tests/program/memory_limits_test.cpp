@@ -131,4 +131,74 @@ TEST_F(memoryLimits, OneSplitTreeWritesWhatOneThreadWrites) {
   }
 }
 
+TEST_F(memoryLimits, WholeFilesWriteWhatOneThreadWrites) {
+  if (sanitized) GTEST_SKIP() << "a sanitizer's shadow memory takes no limit";
+  // Two operands of 10 MB, each read whole: what the threads freed of the
+  // first must be there for the second. Both were out of memory at
+  // --jobs=15 under these limits, which --jobs=1 reads them in.
+  const std::string make = std::string(TARVOK_GEN) + " random 10000000 3 > " +
+                           (directory / "a.txt").string() + " 2>/dev/null";
+  ASSERT_EQ(0, std::system(make.c_str()));
+  std::filesystem::copy_file(directory / "a.txt", directory / "b.txt");
+  for (const std::size_t kib : {150000, 200000}) {
+    SCOPED_TRACE(testing::Message() << "prlimit --as=" << kib << " KiB");
+    const binaryRun one = expectSameAtEveryJobs(kib, {"a.txt", "b.txt"}, 2);
+    EXPECT_EQ(0, one.status);
+    EXPECT_EQ("", one.err.substr(0, 300));
+  }
+}
+
+TEST_F(memoryLimits, StartsOrSaysOutOfMemoryUnderATinyLimit) {
+  if (sanitized) GTEST_SKIP() << "a sanitizer's shadow memory takes no limit";
+  // Around the size where the allocator's own start-up no longer fits
+  // (jemalloc's, about 16 MB; the dynamic loader needs about 7): a run
+  // writes what it writes without a limit, or says it is out of memory
+  // and exits 1, with nothing but the unlimited run's first bytes on
+  // standard output. Never a signal: jemalloc used to segfault in its
+  // first allocation (12 to 15.5 MB) and abort in static initializers and
+  // in main before run (10 to 11 and 15.5 MB).
+  struct Form {
+    const char* name;
+    invocation how;
+  };
+  const Form forms[] = {
+      {"the prompt", {{}, "((3,12,8),(2,4,6))\n", std::nullopt}},
+      {"a file", {{"tarvok_data.txt"}, std::nullopt, "((3,12,8),(2,4,6))\n"}},
+      {"--json --jobs=15",
+       {{"--json", "--jobs=15", "tarvok_data.txt"},
+        std::nullopt,
+        "((3,12,8),(2,4,6))\n"}},
+  };
+  int outOfMemory = 0, written = 0;
+  for (const Form& form : forms) {
+    const binaryRun free = start(form.how);
+    ASSERT_EQ(0, free.status) << form.name << ": " << free.err;
+    for (const std::size_t kib :
+         {10000, 11000, 12000, 13000, 14000, 15000, 15500, 15700, 16000,
+          17000, 18000, 20000, 24000}) {
+      SCOPED_TRACE(testing::Message() << form.name << ", prlimit --as=" << kib
+                                      << " KiB");
+      invocation how = form.how;
+      how.wrapper = {"/usr/bin/prlimit", "--as=" + std::to_string(kib * 1024)};
+      const binaryRun run = start(how);
+      if (run.status == 0) {
+        ++written;
+        EXPECT_EQ(free.out, run.out);
+        EXPECT_EQ(free.err, run.err);
+        continue;
+      }
+      ++outOfMemory;
+      EXPECT_EQ(1, run.status) << run.err.substr(0, 300);
+      EXPECT_EQ("tarvok: out of memory\n", run.err);
+      EXPECT_EQ(free.out.substr(0, run.out.size()), run.out);
+    }
+  }
+  // 24 MB is room enough for every form.
+  EXPECT_GE(written, 3);
+#ifdef TARVOK_BINARY_USES_JEMALLOC
+  // jemalloc's start needs more than 10 MB, in every form.
+  EXPECT_GE(outOfMemory, 3);
+#endif
+}
+
 }  // namespace

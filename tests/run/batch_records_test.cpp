@@ -295,6 +295,82 @@ TEST(batchPipeline, WritesDeferredRecordsInTheirPlaceWhateverTheThreads) {
   }
 }
 
+TEST(batchPipeline, GivesBackWhatIsInFlightWhenMemoryIsRefused) {
+  // What readLines and runBatch allocate for the batch goes through
+  // evenShortOfMemory: refused once, the blocks in flight are written
+  // first (their memory given back) and it is made once more; the run then
+  // goes on one thread, and writes what a run without a pool writes.
+  const batchSettings plain({});
+  const std::vector<std::vector<std::string>> before = {
+      {"(1,2)", "(3 5)"}, {nested(200, "7")}, {"(4,(5,6))"}};
+  const std::vector<std::vector<std::string>> after = {{"(8,9)"}, {"(1,(2"}};
+  std::vector<std::vector<std::string>> all = before;
+  all.insert(all.end(), after.begin(), after.end());
+  const std::string beforeText = written(plain.settings, 0, before).first;
+  const std::pair<std::string, bool> allWritten =
+      written(plain.settings, 0, all);
+  struct Case {
+    int line;
+    unsigned workers;
+    int refusals;     // how many calls of `make` are refused
+    int calls;        // how many calls of `make` there are
+    bool gives;       // whether it returns, rather than throw
+    bool writesFirst;  // the blocks in flight are written before a retry
+    bool addsFirst = true;  // the blocks of `before` are added first
+  };
+  const Case cases[] = {
+      {__LINE__, 3, 0, 1, true, false},
+      {__LINE__, 3, 1, 2, true, true},
+      // Refused again once the blocks are given back: nothing more to give.
+      {__LINE__, 3, 2, 2, false, true},
+      // Nothing in flight yet, but the pool's work to give back.
+      {__LINE__, 3, 1, 2, true, false, false},
+      // Without a pool nothing is in flight: std::bad_alloc leaves at once.
+      {__LINE__, 0, 1, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line);
+    std::optional<workerPool> pool;
+    if (c.workers != 0) pool.emplace(c.workers);
+    std::ostringstream both;
+    blockPipeline pipeline(plain.settings, pool ? &*pool : nullptr, both,
+                           both);
+    std::size_t line = 1;
+    for (const std::vector<std::string>& texts : before) {
+      if (!c.addsFirst) break;
+      pipeline.add(blockOf(texts, line));
+      line += texts.size();
+    }
+    int calls = 0;
+    std::string seen;  // what is written when `make` is last called
+    auto make = [&] {
+      seen = both.str();
+      if (++calls <= c.refusals) throw std::bad_alloc();
+      return 42;
+    };
+    bool gave = false;
+    try {
+      gave = pipeline.evenShortOfMemory(make) == 42;
+    } catch (const std::bad_alloc&) {
+    }
+    EXPECT_EQ(c.gives, gave);
+    EXPECT_EQ(c.calls, calls);
+    // Without a pool each block is written as it is added.
+    if (c.writesFirst || c.workers == 0) {
+      EXPECT_EQ(beforeText, seen);
+    }
+    if (!gave) continue;
+    // The run goes on, to the same output as without a pool.
+    for (const std::vector<std::string>& texts : c.addsFirst ? after : all) {
+      pipeline.add(blockOf(texts, line));
+      line += texts.size();
+    }
+    pipeline.drain();
+    EXPECT_EQ(allWritten.first, both.str());
+    EXPECT_EQ(allWritten.second, pipeline.anyFailed());
+  }
+}
+
 // Holds what is written, in room made beforehand, so that writing takes no
 // memory; once a write of at least `armAt` bytes comes, refuses the next
 // allocation anywhere.

@@ -364,15 +364,16 @@
     }
     return out;
   }
-  // The positions to have in the document for the view: those in it and a
-  // view around it, and the children near it of those, whose edges run into
-  // it; null when there are more than `limit`.
-  function wanted(k, zx, zy, limit) {
+  // The positions to have in the document for the view: those in it and,
+  // if `around`, a third of a view around it, and the children near it of
+  // those, whose edges run into it; null when there are more than `limit`.
+  function wanted(k, zx, zy, limit, around) {
     const w = svgSize.w || 800, h = svgSize.h || 600;
     const x0 = -zx / k, y0 = -zy / k, x1 = x0 + w / k, y1 = y0 + h / k;
-    // A third of the view around it, so that a small pan builds nothing.
+    // The band around the view, so that a small pan builds nothing.
     const mw = (x1 - x0) / 3, mh = (y1 - y0) / 3;
-    const list = inRect(x0 - mw, x1 + mw, y0 - mh, y1 + mh, limit);
+    const bw = around ? mw : 0, bh = around ? mh : 0;
+    const list = inRect(x0 - bw, x1 + bw, y0 - bh, y1 + bh, limit);
     if (!list) return null;
     const seen = new Set(list);
     for (const i of list.slice()) {
@@ -556,8 +557,53 @@
     paint();
     return lastCurrent;
   }
-  // Brings the document in line with the view: makes the positions that
-  // come near it, drops those far from it, or switches to the overview.
+  // Makes the positions in `list` that are not in the document and draws
+  // them as the step shows them.
+  function buildFresh(list) {
+    const fresh = list.filter((i) => !posEl[i]);
+    build(fresh);
+    for (const i of fresh) {
+      if (quizzing) quizPosition(i); else drawPosition(i, lastCurrent, lastEnd);
+    }
+  }
+  // Drops what is in the document and not in `list` once there is enough
+  // of it: each position in the document costs the browser at every
+  // layout.
+  function dropFar(list, slack) {
+    if (builtCount <= list.length + slack) return;
+    const keep = new Uint8Array(count);
+    for (const i of list) keep[i] = 1;
+    for (let i = 0; i < count; ++i) if (posEl[i] && !keep[i]) drop(i);
+  }
+  // A step or a pan makes at once only the positions in the view itself
+  // (a pan that follows the search brings in a view's worth at most); the
+  // band around it, which the next pans bring into the view, is made when
+  // the browser is idle, a few at a time, so that no step waits for it.
+  const whenIdle = window.requestIdleCallback
+      ? (f) => requestIdleCallback(f, {timeout: 300})
+      : (f) => setTimeout(() => f({timeRemaining: () => 8}), 20);
+  let aroundQueued = false;
+  function queueAround() {
+    if (aroundQueued) return;
+    aroundQueued = true;
+    whenIdle(buildAround);
+  }
+  function buildAround(deadline) {
+    aroundQueued = false;
+    if (overview || count <= fullLimit) return;
+    const list = wanted(zoom.k, zoom.x, zoom.y, fullLimit, true);
+    if (!list) return;
+    dropFar(list, 64);
+    const fresh = list.filter((i) => !posEl[i]);
+    let n = 0;
+    while (n < fresh.length && deadline.timeRemaining() > 3) {
+      buildFresh(fresh.slice(n, n + 24));
+      n += 24;
+    }
+    if (n < fresh.length) queueAround();
+  }
+  // Brings the document in line with the view: makes the positions in it,
+  // drops those far from it, or switches to the overview.
   function sync() {
     if (count <= fullLimit) {
       if (!builtCount) {
@@ -566,7 +612,7 @@
       }
       return;
     }
-    const list = wanted(zoom.k, zoom.x, zoom.y, fullLimit);
+    const list = wanted(zoom.k, zoom.x, zoom.y, fullLimit, true);
     const wasOverview = overview;
     overview = list === null;
     overviewEl.style.display = overview ? "" : "none";
@@ -576,18 +622,11 @@
       if (!wasOverview) paint();
       return;
     }
-    const keep = new Uint8Array(count);
-    for (const i of list) keep[i] = 1;
-    // Each position in the document costs the browser at every layout:
-    // what has gone far is dropped.
-    if (builtCount > list.length + 64) {
-      for (let i = 0; i < count; ++i) if (posEl[i] && !keep[i]) drop(i);
-    }
-    const fresh = list.filter((i) => !posEl[i]);
-    build(fresh);
-    for (const i of fresh) {
-      if (quizzing) quizPosition(i); else drawPosition(i, lastCurrent, lastEnd);
-    }
+    // Steps without a pause between them leave no idle time: what has
+    // gone far is dropped here too, with more slack.
+    dropFar(list, 256);
+    buildFresh(wanted(zoom.k, zoom.x, zoom.y, fullLimit, false));
+    if (list.some((i) => !posEl[i])) queueAround();
   }
 
   // --- The trace so far, the counter and the result. ---------------------
