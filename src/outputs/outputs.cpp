@@ -31,11 +31,11 @@ void writeResult(const outputRequest& request, node& root,
       break;
     case outputFormat::trace:
       writeTrace(root, out, request.depth, request.ascii,
-                 request.labels.names, rules);
+                 request.labels.names, rules, &experiment);
       break;
     case outputFormat::jsonTrace:
       writeJsonTrace(root, out, request.depth, rules, request.recordKeys,
-                     request.labels.names);
+                     request.labels.names, &experiment);
       break;
     case outputFormat::notation:
       writeNotation(root, out, rules);

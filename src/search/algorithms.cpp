@@ -229,12 +229,16 @@ class engine {
     }
   }
 
+  // Tells the observer of the value backed up from `step`, entered with
+  // the window (alpha, beta) and left with (leftAlpha, leftBeta): what it
+  // proves follows from the window it was searched with.
   std::int64_t left(const searchStep& step, std::int64_t value,
-                    std::int64_t alpha, std::int64_t beta) {
+                    std::int64_t alpha, std::int64_t beta,
+                    std::int64_t leftAlpha, std::int64_t leftBeta) {
     if (observer_ != nullptr) {
       const int shown = clamped(value);
-      searchOutcome outcome{shown, searchBound::exact, window(alpha, beta),
-                            shown, shown};
+      searchOutcome outcome{shown, searchBound::exact,
+                            window(leftAlpha, leftBeta), shown, shown};
       if (step.children != 0 && value <= alpha) {
         outcome.bound = searchBound::upper;
         outcome.low = noLowerEnd;
@@ -246,6 +250,10 @@ class engine {
     }
     return value;
   }
+  std::int64_t left(const searchStep& step, std::int64_t value,
+                    std::int64_t alpha, std::int64_t beta) {
+    return left(step, value, alpha, beta, alpha, beta);
+  }
 
   // A stop at `at` after its `taken` first children with some left.
   void stopped(const open& at, std::size_t taken, std::int64_t value,
@@ -255,10 +263,13 @@ class engine {
     ++figures_.depths[static_cast<std::size_t>(at.step.depth)].cuts;
     if (taken == 1) ++figures_.firstChildCuts;
     if (observer_ == nullptr) return;
-    observer_->cut(at.step,
-                   searchCut{clamped(value), window(alpha, beta),
-                             child(at, taken).move,
-                             strict_ ? cutRule::strict : cutRule::equal});
+    searchCut made{clamped(value), window(alpha, beta), child(at, taken).move,
+                   strict_ ? cutRule::strict : cutRule::equal};
+    if (ordered_) {
+      made.skipped = orders_.data() + at.orderAt + taken;
+      made.skippedCount = at.step.children - taken;
+    }
+    observer_->cut(at.step, made);
     for (std::size_t i = taken; i < at.step.children; ++i) {
       observer_->skip(child(at, i));
     }
@@ -310,6 +321,8 @@ std::int64_t engine::alphaBeta(const searchStep& step, std::int64_t alpha,
     return left(step, step.position->getValue(), alpha, beta);
   }
   const open at = opened(step, key);
+  const std::int64_t entryAlpha = alpha;
+  const std::int64_t entryBeta = beta;
   // searchTree's start: the level's start value.
   std::int64_t value = at.maximizing ? INT_MIN : INT_MAX;
   std::size_t taken = 0;
@@ -328,7 +341,7 @@ std::int64_t engine::alphaBeta(const searchStep& step, std::int64_t alpha,
     }
   }
   closed(at);
-  return left(step, value, alpha, beta);
+  return left(step, value, entryAlpha, entryBeta, alpha, beta);
 }
 
 std::int64_t engine::principal(const searchStep& step, std::int64_t alpha,
@@ -345,6 +358,8 @@ std::int64_t engine::principal(const searchStep& step, std::int64_t alpha,
     return left(step, step.position->getValue(), alpha, beta);
   }
   const open at = opened(step, key);
+  const std::int64_t entryAlpha = alpha;
+  const std::int64_t entryBeta = beta;
   std::int64_t value = at.maximizing ? belowEvery : aboveEvery;
   std::size_t taken = 0;
   while (taken < step.children) {
@@ -378,7 +393,7 @@ std::int64_t engine::principal(const searchStep& step, std::int64_t alpha,
     }
   }
   closed(at);
-  return left(step, value, alpha, beta);
+  return left(step, value, entryAlpha, entryBeta, alpha, beta);
 }
 
 std::int64_t engine::remembering(const searchStep& step, std::int64_t alpha,
@@ -430,7 +445,7 @@ std::int64_t engine::remembering(const searchStep& step, std::int64_t alpha,
   } else {
     proved.lower = proved.upper = shown;
   }
-  return left(step, value, alpha, beta);
+  return left(step, value, alpha, beta, low, high);
 }
 
 }  // namespace

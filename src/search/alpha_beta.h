@@ -112,12 +112,34 @@ struct searchWindow {
 // at or below alpha; strictly so under cutRule::strict), the first move
 // skipped (the moves from it to the last are all skipped), and the tie
 // rule the search follows.
+// With an order other than as written (search/ordering.h), `skipped`
+// holds the indices as written of the skipped children, `skippedCount` of
+// them, in the order the search would have taken them, `firstSkipped`
+// being the first plus one; as written it is null, and the skipped moves
+// are firstSkipped to the last.
 struct searchCut {
   int value = 0;
   searchWindow window;
   std::size_t firstSkipped = 0;
   cutRule rule = cutRule::equal;
+  const std::uint32_t* skipped = nullptr;
+  std::size_t skippedCount = 0;
 };
+
+// The moves, from 1 as written, that `cut` at a position of `children`
+// children skips: calls `take(move)` for each in the order of the search.
+template <class Take>
+void forEachSkipped(const searchCut& cut, std::size_t children, Take take) {
+  if (cut.skipped == nullptr) {
+    for (std::size_t move = cut.firstSkipped; move <= children; ++move) {
+      take(move);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < cut.skippedCount; ++i) {
+    take(std::size_t{cut.skipped[i]} + 1);
+  }
+}
 
 // What a backed-up value proves about the position's minimax value.
 enum class searchBound : unsigned char {
@@ -341,9 +363,14 @@ int searchTree(node& root, Visitor& visitor, searchRules rules) {
       } else {
         at->low = noLowerEnd;
       }
-      visitor.cut(at->step, searchCut{at->value,
-                                      searchWindow{at->alpha, at->beta},
-                                      at->next + 1, rules.cut});
+      searchCut made{at->value, searchWindow{at->alpha, at->beta},
+                     at->next + 1, rules.cut};
+      if (const std::uint32_t* order = orderOf()) {
+        made.skipped = order + at->orderAt + at->next;
+        made.skippedCount = at->step.children - at->next;
+        made.firstSkipped = *made.skipped + std::size_t{1};
+      }
+      visitor.cut(at->step, made);
     }
     for (; at->next < at->step.children; ++at->next) {
       visitor.skip(searchDetail::childStep(*at, at->next, orderOf()));

@@ -239,6 +239,63 @@ TEST_F(searchExperiments, NotationWritesTheTreeInTheOrderAsked) {
             nlohmann::json::parse(original.out)["alpha_beta"]["leaves_visited"]);
 }
 
+TEST_F(searchExperiments, TracesFollowTheAlgorithmAndTheOrder) {
+  // PVS: the probe of the second position proves 5 or more, and the
+  // re-search is marked.
+  const binaryRun pvs = run({"--trace", "--algorithm=pvs", "-"}, "(1,(5,6))");
+  EXPECT_EQ(
+      "enter root: max [-inf, +inf]\n"
+      "  enter 1: leaf [-inf, +inf]\n"
+      "  leave 1: 1 [-inf, +inf]\n"
+      "  enter 2: min [1, 2]\n"
+      "    enter 2.1: leaf [1, 2]\n"
+      "    leave 2.1: 5 [1, 2]\n"
+      "    enter 2.2: leaf [1, 2]\n"
+      "    leave 2.2: 6 [1, 2]\n"
+      "  leave 2: \u2265 5 [1, 2]\n"
+      "  enter 2: min [5, +inf], re-search\n"
+      "    enter 2.1: leaf [5, +inf]\n"
+      "    leave 2.1: 5 [5, +inf]\n"
+      "  cut 2: 5 \u2264 alpha 5, skips 2.2\n"
+      "  leave 2: \u2264 5 [5, +inf]\n"
+      "leave root: 5 [5, +inf]\n",
+      pvs.out);
+  // MTD(f) from 0 on the example: two passes, each announced.
+  const binaryRun mtdf =
+      run({"--trace", "--json", "--algorithm=mtdf", "tree.txt"});
+  ASSERT_EQ(0, mtdf.status) << mtdf.err;
+  std::istringstream events(mtdf.out);
+  std::vector<std::string> passes;
+  int researches = 0;
+  for (std::string line; std::getline(events, line);) {
+    const nlohmann::json event = nlohmann::json::parse(line);
+    if (event["event"] == "pass") {
+      passes.push_back(std::to_string(event["number"].get<int>()) + " " +
+                       std::to_string(event["alpha"].get<int>()) + " " +
+                       std::to_string(event["beta"].get<int>()));
+    }
+    if (event.contains("research")) ++researches;
+  }
+  EXPECT_EQ((std::vector<std::string>{"1 -1 0", "2 3 4"}), passes);
+  EXPECT_EQ(0, researches);
+  // SSS*: the first pass from above every value.
+  const binaryRun sss = run({"--trace", "--algorithm=sss", "tree.txt"});
+  EXPECT_EQ(0, sss.out.rfind("pass 1: [+inf, +inf]\nenter root: max", 0));
+  EXPECT_NE(std::string::npos, sss.out.find("pass 4: [2, 3]\n"));
+  // Alpha-beta in the best order: the cuts list what they skip as written,
+  // in the order the search would have taken it.
+  const binaryRun best = run({"--trace", "--json", "--order=best", "tree.txt"});
+  EXPECT_NE(std::string::npos,
+            best.out.find("\"skipped\": [[3, 2], [3, 1]]"))
+      << best.out;
+  const binaryRun bestText = run({"--trace", "--order=best", "tree.txt"});
+  EXPECT_NE(std::string::npos, bestText.out.find("skips 3.2, 3.1\n"));
+  EXPECT_NE(std::string::npos, bestText.out.find("    enter 3.3: leaf"));
+  // Without the options the trace is alpha-beta's as ever.
+  EXPECT_EQ(run({"--trace", "tree.txt"}).out,
+            run({"--trace", "--algorithm=alphabeta", "tree.txt"}).out);
+}
+
 TEST_F(searchExperiments, UsageErrorsSayWhatGoesWithWhat) {
   struct Case {
     int line;
@@ -280,6 +337,8 @@ TEST_F(searchExperiments, UsageErrorsSayWhatGoesWithWhat) {
       {__LINE__, {"--order=best", "--seed=3"},
        "--seed, --depth, --fanout, --values, --distinct and --min-pruned go "
        "with --generate"},
+      {__LINE__, {"--trace", "--names", "--order=worst"},
+       "--names names positions in written order: not with --order=worst"},
       {__LINE__, {"--generate=2", "--order=best"},
        "--generate writes trees and searches none: not with --algorithm or "
        "--order"},
