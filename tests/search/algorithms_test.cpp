@@ -195,6 +195,14 @@ TEST(runAlgorithm, CountsWorkedOutByHand) {
       {__LINE__, "(1,(5,6))", searchAlgorithm::pvs, moveOrder::asWritten, 0,
        "5 visited 7/5 leaves 4/3 passes 1 researches 1 cuts 1/1 depths "
        "1/0 3/1 3/0"},
+      // A probe that fails on the bound itself is not inside the window:
+      // no re-search, for either mover.
+      {__LINE__, "(5,(5,6))", searchAlgorithm::pvs, moveOrder::asWritten, 0,
+       "5 visited 4/4 leaves 2/2 passes 1 researches 0 cuts 1/1 depths "
+       "1/0 2/1 1/0"},
+      {__LINE__, "((5,(5,6)))", searchAlgorithm::pvs, moveOrder::asWritten, 0,
+       "5 visited 5/5 leaves 2/2 passes 1 researches 0 cuts 1/1 depths "
+       "1/0 1/0 2/1 1/0"},
       // A leaf's probe is never searched again.
       {__LINE__, "(1,5)", searchAlgorithm::pvs, moveOrder::asWritten, 0,
        "5 visited 3/3 leaves 2/2 passes 1 researches 0 cuts 0/0 depths "
