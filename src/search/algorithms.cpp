@@ -78,16 +78,21 @@ int clamped(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
-// What a search has proved of each position it has met: an open-addressed
-// table keyed by the position's address, twice as large as what it holds at
+// What a search has proved of each position with children it has met, and
+// how many of its children it has taken at most: an open-addressed table
+// keyed by the position's address, twice as large as what it holds at
 // most. A bound nobody has proved is the end of the 32-bit range, which is
-// true of every position.
+// true of every position. Every search here takes a position's children
+// from the first on until it stops, so the children it has ever visited
+// are the first `reached` in its order: a leaf needs no slot to say
+// whether it was met before, and a leaf's value is exact.
 class positionMemory {
  public:
   struct slot {
     node* position;
     int lower;
     int upper;
+    std::size_t reached;
   };
 
   positionMemory() = default;
@@ -99,7 +104,7 @@ class positionMemory {
     slot* found = find(slots_.get(), mask_, position);
     added = found->position == nullptr;
     if (added) {
-      *found = slot{position, INT_MIN, INT_MAX};
+      *found = slot{position, INT_MIN, INT_MAX, 0};
       ++count_;
     }
     return *found;
@@ -157,10 +162,12 @@ class engine {
   std::int64_t minimax(const searchStep& step, std::uint64_t key);
   std::int64_t alphaBeta(const searchStep& step, std::int64_t alpha,
                          std::int64_t beta, std::uint64_t key);
+  // `first`: the position has not been visited before.
   std::int64_t principal(const searchStep& step, std::int64_t alpha,
-                         std::int64_t beta, std::uint64_t key, bool research);
+                         std::int64_t beta, std::uint64_t key, bool research,
+                         bool first);
   std::int64_t remembering(const searchStep& step, std::int64_t alpha,
-                           std::int64_t beta, std::uint64_t key);
+                           std::int64_t beta, std::uint64_t key, bool first);
 
   positionMemory& memory() { return memory_; }
   searchObserver* observer() { return observer_; }
@@ -346,10 +353,9 @@ std::int64_t engine::alphaBeta(const searchStep& step, std::int64_t alpha,
 
 std::int64_t engine::principal(const searchStep& step, std::int64_t alpha,
                                std::int64_t beta, std::uint64_t key,
-                               bool research) {
+                               bool research, bool first) {
   entered(step, alpha, beta, research);
-  bool added = false;
-  if (memory_.at(step.position, added); added) {
+  if (first) {
     ++figures_.distinctVisited;
     if (step.children == 0) ++figures_.distinctLeavesVisited;
   }
@@ -357,6 +363,8 @@ std::int64_t engine::principal(const searchStep& step, std::int64_t alpha,
     ++figures_.leavesVisited;
     return left(step, step.position->getValue(), alpha, beta);
   }
+  bool added = false;
+  const std::size_t reached = memory_.at(step.position, added).reached;
   const open at = opened(step, key);
   const std::int64_t entryAlpha = alpha;
   const std::int64_t entryBeta = beta;
@@ -366,19 +374,20 @@ std::int64_t engine::principal(const searchStep& step, std::int64_t alpha,
     const searchStep next = child(at, taken++);
     const std::uint64_t nextKey = childKey(at, next);
     std::int64_t found;
+    const bool fresh = taken > reached;
     if (taken == 1) {
-      found = principal(next, alpha, beta, nextKey, false);
+      found = principal(next, alpha, beta, nextKey, false, fresh);
     } else if (at.maximizing) {
-      found = principal(next, alpha, alpha + 1, nextKey, false);
+      found = principal(next, alpha, alpha + 1, nextKey, false, fresh);
       if (found > alpha && found < beta && next.children != 0) {
         ++figures_.researches;
-        found = principal(next, found, beta, nextKey, true);
+        found = principal(next, found, beta, nextKey, true, false);
       }
     } else {
-      found = principal(next, beta - 1, beta, nextKey, false);
+      found = principal(next, beta - 1, beta, nextKey, false, fresh);
       if (found > alpha && found < beta && next.children != 0) {
         ++figures_.researches;
-        found = principal(next, alpha, found, nextKey, true);
+        found = principal(next, alpha, found, nextKey, true, false);
       }
     }
     value = at.maximizing ? std::max(value, found) : std::min(value, found);
@@ -393,27 +402,36 @@ std::int64_t engine::principal(const searchStep& step, std::int64_t alpha,
     }
   }
   closed(at);
+  positionMemory::slot& seen = memory_.at(step.position, added);
+  seen.reached = std::max(seen.reached, taken);
   return left(step, value, entryAlpha, entryBeta, alpha, beta);
 }
 
 std::int64_t engine::remembering(const searchStep& step, std::int64_t alpha,
-                                 std::int64_t beta, std::uint64_t key) {
+                                 std::int64_t beta, std::uint64_t key,
+                                 bool first) {
   entered(step, alpha, beta);
-  bool added = false;
-  positionMemory::slot& known = memory_.at(step.position, added);
-  if (added) {
+  if (first) {
     ++figures_.distinctVisited;
     if (step.children == 0) ++figures_.distinctLeavesVisited;
-  } else {
-    if (known.lower >= beta) return left(step, known.lower, alpha, beta);
-    if (known.upper <= alpha) return left(step, known.upper, alpha, beta);
   }
   if (step.children == 0) {
-    // Its value is exact: no later visit evaluates it again.
-    ++figures_.leavesVisited;
-    known.lower = known.upper = step.position->getValue();
+    // Its value is exact, evaluated on the first visit; a later one is
+    // answered by the memory.
+    if (first) ++figures_.leavesVisited;
+    return left(step, step.position->getValue(), alpha, beta);
+  }
+  bool added = false;
+  const positionMemory::slot& known = memory_.at(step.position, added);
+  // A new slot's bounds are true of every position, but it has proved
+  // nothing yet: it is searched.
+  if (!added && known.lower >= beta) {
     return left(step, known.lower, alpha, beta);
   }
+  if (!added && known.upper <= alpha) {
+    return left(step, known.upper, alpha, beta);
+  }
+  const std::size_t reached = known.reached;
   const open at = opened(step, key);
   std::int64_t value = at.maximizing ? belowEvery : aboveEvery;
   std::int64_t low = alpha;
@@ -422,7 +440,7 @@ std::int64_t engine::remembering(const searchStep& step, std::int64_t alpha,
   while (taken < step.children) {
     const searchStep next = child(at, taken++);
     const std::int64_t found =
-        remembering(next, low, high, childKey(at, next));
+        remembering(next, low, high, childKey(at, next), taken > reached);
     value = at.maximizing ? std::max(value, found) : std::min(value, found);
     if (stops(at.maximizing, value, low, high)) {
       stopped(at, taken, value, low, high);
@@ -437,6 +455,7 @@ std::int64_t engine::remembering(const searchStep& step, std::int64_t alpha,
   closed(at);
   // The children have moved the memory: find the slot again.
   positionMemory::slot& proved = memory_.at(step.position, added);
+  proved.reached = std::max(proved.reached, taken);
   const int shown = static_cast<int>(value);  // a child's value or bound
   if (value <= alpha) {
     proved.upper = std::min(proved.upper, shown);
@@ -473,7 +492,7 @@ algorithmFigures runAlgorithm(node& root, const algorithmRules& rules,
       value = search.alphaBeta(step, INT_MIN, INT_MAX, key);
       break;
     case searchAlgorithm::pvs:
-      value = search.principal(step, INT_MIN, INT_MAX, key, false);
+      value = search.principal(step, INT_MIN, INT_MAX, key, false, true);
       counted = false;
       break;
     case searchAlgorithm::mtdf:
@@ -492,7 +511,8 @@ algorithmFigures runAlgorithm(node& root, const algorithmRules& rules,
           observer->pass(figures.passes,
                          searchWindow{clamped(beta - 1), clamped(beta)});
         }
-        guess = search.remembering(step, beta - 1, beta, key);
+        guess = search.remembering(step, beta - 1, beta, key,
+                                   figures.passes == 1);
         if (guess < beta) {
           upper = guess;
         } else {

@@ -55,7 +55,8 @@ struct algorithmFigures {
   int height = 0;
   // From the root down, one entry a level of the tree (height + 1 of them).
   std::vector<depthFigures> depths;
-  // The most positions MTD's memory held at once, and its bytes.
+  // The positions with children in the memory of pvs, mtdf and sss, and
+  // the bytes of its table.
   std::uint64_t memoryEntries = 0;
   std::uint64_t memoryBytes = 0;
 };
@@ -105,8 +106,9 @@ class searchObserver {
 //   sss        mtdf from above every value, which evaluates the leaves of
 //              Stockman's SSS*.
 // Recurses one level a frame (the tree's own destruction does too); the
-// memory of pvs (the positions seen) and of mtdf and sss (their bounds) is
-// 16 bytes a slot, at most two slots for each position visited.
+// memory of pvs (how many children of each position it has taken) and of
+// mtdf and sss (that and the bounds) is 24 bytes a slot, at most two slots
+// for each position with children visited; leaves take none.
 algorithmFigures runAlgorithm(node& root, const algorithmRules& rules,
                               searchObserver* observer = nullptr);
 
