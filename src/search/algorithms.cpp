@@ -117,11 +117,13 @@ class positionMemory {
   static constexpr std::size_t minimumSize = 1024;
 
   static slot* find(slot* slots, std::size_t mask, node* position) {
-    std::size_t at = static_cast<std::size_t>(
-        (reinterpret_cast<std::uintptr_t>(position) >> 4) *
-        0x9e3779b97f4a7c15u >> 20);
+    // The high bits of a multiplicative hash: addresses a node apart
+    // spread over the whole table.
+    const std::uint64_t mixed =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(position)) *
+        0x9e3779b97f4a7c15u;
+    std::size_t at = static_cast<std::size_t>(mixed >> 32) & mask;
     for (;; at = (at + 1) & mask) {
-      at &= mask;
       slot* s = slots + at;
       if (s->position == position || s->position == nullptr) return s;
     }
@@ -183,7 +185,7 @@ class engine {
     bool maximizing;
   };
 
-  open opened(const searchStep& step, std::uint64_t key) {
+  [[gnu::noinline]] open opened(const searchStep& step, std::uint64_t key) {
     open at{step, orders_.size(), step.children, key,
             maximizes(step.position->getLevel(), rules_.root)};
     if (ordered_) {
@@ -221,8 +223,10 @@ class engine {
     return ordered_ ? childOrderKey(at.key, step.move - 1) : 0;
   }
 
-  // Counts the visit of a step and tells the observer.
-  void entered(const searchStep& step, std::int64_t alpha, std::int64_t beta,
+  // Counts the visit of a step and tells the observer. This and the other
+  // helpers that tell the observer stay out of line: the searches recurse
+  // a level a frame, and a run's stack holds 256 bytes a level (threads.h).
+  [[gnu::noinline]] void entered(const searchStep& step, std::int64_t alpha, std::int64_t beta,
                bool research = false) {
     ++figures_.visited;
     ++figures_.depths[static_cast<std::size_t>(step.depth)].visited;
@@ -239,9 +243,11 @@ class engine {
   // Tells the observer of the value backed up from `step`, entered with
   // the window (alpha, beta) and left with (leftAlpha, leftBeta): what it
   // proves follows from the window it was searched with.
-  std::int64_t left(const searchStep& step, std::int64_t value,
-                    std::int64_t alpha, std::int64_t beta,
-                    std::int64_t leftAlpha, std::int64_t leftBeta) {
+  [[gnu::noinline]] std::int64_t left(const searchStep& step,
+                                      std::int64_t value, std::int64_t alpha,
+                                      std::int64_t beta,
+                                      std::int64_t leftAlpha,
+                                      std::int64_t leftBeta) {
     if (observer_ != nullptr) {
       const int shown = clamped(value);
       searchOutcome outcome{shown, searchBound::exact,
@@ -263,7 +269,7 @@ class engine {
   }
 
   // A stop at `at` after its `taken` first children with some left.
-  void stopped(const open& at, std::size_t taken, std::int64_t value,
+  [[gnu::noinline]] void stopped(const open& at, std::size_t taken, std::int64_t value,
                std::int64_t alpha, std::int64_t beta) {
     if (taken == at.step.children) return;
     ++figures_.cuts;
@@ -363,8 +369,12 @@ std::int64_t engine::principal(const searchStep& step, std::int64_t alpha,
     ++figures_.leavesVisited;
     return left(step, step.position->getValue(), alpha, beta);
   }
+  // A position with one child needs no slot: its child was met before
+  // exactly when it was.
+  const bool single = step.children == 1;
   bool added = false;
-  const std::size_t reached = memory_.at(step.position, added).reached;
+  const std::size_t reached =
+      single ? (first ? 0 : 1) : memory_.at(step.position, added).reached;
   const open at = opened(step, key);
   const std::int64_t entryAlpha = alpha;
   const std::int64_t entryBeta = beta;
@@ -402,8 +412,10 @@ std::int64_t engine::principal(const searchStep& step, std::int64_t alpha,
     }
   }
   closed(at);
-  positionMemory::slot& seen = memory_.at(step.position, added);
-  seen.reached = std::max(seen.reached, taken);
+  if (!single) {
+    positionMemory::slot& seen = memory_.at(step.position, added);
+    seen.reached = std::max(seen.reached, taken);
+  }
   return left(step, value, entryAlpha, entryBeta, alpha, beta);
 }
 
@@ -420,6 +432,17 @@ std::int64_t engine::remembering(const searchStep& step, std::int64_t alpha,
     // answered by the memory.
     if (first) ++figures_.leavesVisited;
     return left(step, step.position->getValue(), alpha, beta);
+  }
+  // A position with one child is worth its child, whose slot, or whose
+  // value as a leaf, answers for it: it takes no slot of its own.
+  const bool single = step.children == 1;
+  if (single) {
+    const open at = opened(step, key);
+    const searchStep next = child(at, 0);
+    const std::int64_t value =
+        remembering(next, alpha, beta, childKey(at, next), first);
+    closed(at);
+    return left(step, value, alpha, beta);
   }
   bool added = false;
   const positionMemory::slot& known = memory_.at(step.position, added);

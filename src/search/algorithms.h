@@ -108,7 +108,8 @@ class searchObserver {
 // Recurses one level a frame (the tree's own destruction does too); the
 // memory of pvs (how many children of each position it has taken) and of
 // mtdf and sss (that and the bounds) is 24 bytes a slot, at most two slots
-// for each position with children visited; leaves take none.
+// for each position with two children or more visited; leaves, and
+// positions with one child, which are worth their child, take none.
 algorithmFigures runAlgorithm(node& root, const algorithmRules& rules,
                               searchObserver* observer = nullptr);
 
