@@ -43,7 +43,7 @@ for a in $algorithms; do
   header="$header | $a × | peak MiB"
   rule="$rule|---:|---:"
 done
-echo "$header | MTD's bounds, slots |"
+echo "$header | MTD(f) distinct positions |"
 echo "$rule|---:|"
 over=0
 for shape in $shapes; do
@@ -62,11 +62,12 @@ for shape in $shapes; do
     if awk -v r="$ratio" 'BEGIN { exit !(r > 2) }'; then over=1; fi
     column=$((column + 2))
   done
-  # The memory of MTD(f)'s bounds: 16-byte slots, at most twice the
-  # distinct positions it visits, from the run's own figures.
+  # The distinct positions MTD(f) visits, from the run's own figures: its
+  # memory is 24-byte slots, at most two for each of those with two
+  # children or more.
   distinct=$("$bin/tarvok" --json --jobs=1 --algorithm=mtdf -f |
     sed 's/.*"search": {[^}]*"distinct_visited": \([0-9]*\).*/\1/')
-  echo "$row | $distinct positions |"
+  echo "$row | $distinct |"
 done
 if ((over)); then
   echo "an algorithm costs more than twice the default --json" >&2
