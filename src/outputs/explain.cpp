@@ -10,6 +10,7 @@
 #include "outputs/block_writer.h"
 #include "outputs/names.h"
 #include "outputs/pruned_leaves.h"
+#include "outputs/search_figures.h"
 #include "search/search.h"
 
 namespace {
@@ -71,10 +72,16 @@ const char* plural(std::uint64_t count, const char* one, const char* many) {
   return count == 1 ? one : many;
 }
 
+// The closing lines of what the algorithm asked for did.
+void writeSearchSection(node& root, const algorithmRules& figures,
+                        blockWriter& out) {
+  out << std::string_view(searchFiguresReport(runAlgorithm(root, figures)));
+}
+
 }  // namespace
 
 void writeExplain(node& root, std::ostream& stream, searchRules rules,
-                  bool names) {
+                  bool names, const algorithmRules* experiment) {
   std::optional<breadthFirstNumbers> numbers;
   if (names) numbers.emplace(root);
   prunedPathSample sample{{}, numbers ? &*numbers : nullptr, {}, {}};
@@ -154,4 +161,5 @@ void writeExplain(node& root, std::ostream& stream, searchRules rules,
     out << (shown ? ", " : "") << sample.first[shown];
   }
   endList(out, shown, search.pruned);
+  if (experiment != nullptr) writeSearchSection(root, *experiment, out);
 }

@@ -34,8 +34,11 @@
 // order ("none" when nothing is pruned). With `names`, each pruned path is
 // followed by the position's name (see names.h), "pruned:       2.2 I,
 // 2.3 J". REQUIRES:
-// minmax has evaluated `root` with `rules.root`.
+// minmax has evaluated `root` with `rules.root`. With `figures`, the
+// report goes on with the lines of searchFiguresReport (search_figures.h)
+// for the algorithm of `figures`; the search follows `rules.order`.
 void writeExplain(node& root, std::ostream& out,
-                  searchRules rules = {}, bool names = false);
+                  searchRules rules = {}, bool names = false,
+                  const algorithmRules* figures = nullptr);
 
 #endif  // TARVOK_OUTPUTS_EXPLAIN_H_

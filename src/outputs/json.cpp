@@ -11,6 +11,7 @@
 #include "outputs/block_writer.h"
 #include "outputs/names.h"
 #include "outputs/pruned_leaves.h"
+#include "outputs/search_figures.h"
 #include "search/search.h"
 
 namespace {
@@ -104,10 +105,18 @@ void writeNames(node& root, blockWriter& out) {
   out << '}';
 }
 
+// The "search" key: what the algorithm asked for did, with a comma before.
+void writeSearchKey(node& root, const algorithmRules& figures,
+                    blockWriter& out) {
+  out << ", \"search\": "
+      << std::string_view(searchFiguresJson(runAlgorithm(root, figures)));
+}
+
 }  // namespace
 
 void writeJson(node& root, std::ostream& stream, searchRules rules,
-               std::string_view recordKeys, bool names) {
+               std::string_view recordKeys, bool names,
+               const algorithmRules* experiment) {
   prunedPathKeeper keeper;
   const treeAnalysis figures = analyzeTree(root, keeper, rules);
   const treeSize& size = figures.size;
@@ -167,6 +176,7 @@ void writeJson(node& root, std::ostream& stream, searchRules rules,
     searchTree(root, leaves, rules);
   }
   out << "]}";
+  if (experiment != nullptr) writeSearchKey(root, *experiment, out);
   if (names) {
     out << ", ";
     writeNames(root, out);

@@ -37,9 +37,14 @@
 // first, just after the "{" (see outputRequest in request.h). Streamed:
 // memory beyond the tree is one path and the line of play (and with
 // `names` two numbers a level); the pruned leaves take a second search.
+// With `figures`, a key "search" follows "alpha_beta" (before "names"):
+// what the algorithm of `figures` did, as searchFiguresJson writes it
+// (search_figures.h). The search, "alpha_beta" included, takes the
+// children in `rules.order`; its paths name positions as written.
 // REQUIRES: minmax has evaluated `root`.
 void writeJson(node& root, std::ostream& out, searchRules rules = {},
-               std::string_view recordKeys = {}, bool names = false);
+               std::string_view recordKeys = {}, bool names = false,
+               const algorithmRules* figures = nullptr);
 
 // writeErrorJson()
 //

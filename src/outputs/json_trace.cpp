@@ -10,6 +10,7 @@
 
 #include "outputs/block_writer.h"
 #include "outputs/names.h"
+#include "outputs/observed_by.h"
 #include "outputs/search_path.h"
 #include "search/search.h"
 
@@ -28,7 +29,20 @@ class jsonTracer {
         keys_(recordKeys),
         names_(names) {}
 
-  void enter(const searchStep& step, searchPlayer player, searchWindow window) {
+  // A pass of MTD: an event of its own.
+  void pass(std::uint64_t number, searchWindow window) {
+    open("{\"event\": \"pass\", \"number\": ");
+    char* at = out_.reserve(lineRoom);
+    at = putDecimal(at, number);
+    at = putText(at, ", \"alpha\": ");
+    at = putDecimal(at, window.alpha);
+    at = putText(at, ", \"beta\": ");
+    at = putDecimal(at, window.beta);
+    out_.commit(putText(at, "}\n"));
+  }
+
+  void enter(const searchStep& step, searchPlayer player, searchWindow window,
+             bool research = false) {
     if (names_ != nullptr) {
       const auto level = static_cast<std::size_t>(step.depth);
       if (level >= name_.size()) name_.resize(2 * level + 2);
@@ -42,6 +56,7 @@ class jsonTracer {
     at = putText(at, player == searchPlayer::max   ? "], \"player\": \"max\""
                      : player == searchPlayer::min ? "], \"player\": \"min\""
                                                    : "], \"player\": \"leaf\"");
+    if (research) at = putText(at, ", \"research\": true");
     out_.commit(windowEnd(at, window, step.depth));
   }
 
@@ -58,13 +73,15 @@ class jsonTracer {
     at = putText(at, ", \"beta\": ");
     at = putDecimal(at, cut.window.beta);
     out_.commit(putText(at, ", \"skipped\": ["));
-    for (std::size_t move = cut.firstSkipped; move <= step.children; ++move) {
-      out_ << (move == cut.firstSkipped ? "[" : ", [") << own;
-      at = out_.reserve(lineRoom);
-      if (!own.empty()) at = putText(at, ", ");
-      at = putDecimal(at, std::uint64_t{move});
-      out_.commit(putText(at, "]"));
-    }
+    bool first = true;
+    forEachSkipped(cut, step.children, [&](std::size_t move) {
+      out_ << (first ? "[" : ", [") << own;
+      first = false;
+      char* end = out_.reserve(lineRoom);
+      if (!own.empty()) end = putText(end, ", ");
+      end = putDecimal(end, std::uint64_t{move});
+      out_.commit(putText(end, "]"));
+    });
     out_ << "]";
     out_.commit(nameEnd(out_.reserve(lineRoom), step.depth));
   }
@@ -133,10 +150,16 @@ class jsonTracer {
 
 void writeJsonTrace(node& root, std::ostream& out, int depth,
                     searchRules rules, std::string_view recordKeys,
-                    bool names) {
+                    bool names, const algorithmRules* algorithm) {
   std::optional<breadthFirstNumbers> numbers;
   if (names) numbers.emplace(root);
   blockWriter writer(out);
   jsonTracer tracer(writer, depth, recordKeys, numbers ? &*numbers : nullptr);
-  searchTree(root, tracer, rules);
+  if (algorithm == nullptr ||
+      algorithm->algorithm == searchAlgorithm::alphabeta) {
+    searchTree(root, tracer, rules);
+    return;
+  }
+  observedBy<jsonTracer> observer(tracer);
+  runAlgorithm(root, *algorithm, &observer);
 }

@@ -50,8 +50,14 @@
 // first in every event, just after its "{" (see outputRequest in
 // request.h). With `names`, every event ends with the name of its
 // position (names.h), `"name": "B"}`.
+//
+// With `algorithm`, other than alphabeta, the events are that algorithm's
+// (search/algorithms.h): the same, an event {"event": "pass", "number": N,
+// "alpha": A, "beta": B} at the start of each MTD pass, and "research":
+// true after "player" on the enter event of a child PVS searches again.
 void writeJsonTrace(node& root, std::ostream& out, int depth,
                     searchRules rules = {}, std::string_view recordKeys = {},
-                    bool names = false);
+                    bool names = false,
+                    const algorithmRules* algorithm = nullptr);
 
 #endif  // TARVOK_OUTPUTS_JSON_TRACE_H_

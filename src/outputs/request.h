@@ -5,6 +5,7 @@
 #ifndef TARVOK_OUTPUTS_REQUEST_H_
 #define TARVOK_OUTPUTS_REQUEST_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "search/search.h"
@@ -19,7 +20,8 @@ enum class outputFormat {
   dot,        // a Graphviz graph (dot.h)
   trace,      // the search as it happens, as text (trace.h)
   jsonTrace,  // the search as it happens, as JSON Lines (json_trace.h)
-  html        // a page that steps through the search (html_page.h)
+  html,       // a page that steps through the search (html_page.h)
+  notation    // the tree in the plain notation (notation.h)
 };
 
 // A depth limit that limits nothing.
@@ -63,6 +65,14 @@ struct outputRequest {
   bool practice = false;  // the page of --html asks instead of showing
   std::string_view recordKeys;
   cutRule cut = cutRule::equal;
+  // The search asked for: with `figures`, --json and --explain add the
+  // figures of `algorithm` run in `order` (search/algorithms.h), and every
+  // output searches in `order`, a shuffle from `seed`.
+  bool figures = false;
+  searchAlgorithm algorithm = searchAlgorithm::alphabeta;
+  moveOrder order = moveOrder::asWritten;
+  std::uint64_t seed = 1;
+  int guess = 0;
 };
 
 #endif  // TARVOK_OUTPUTS_REQUEST_H_

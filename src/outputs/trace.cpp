@@ -10,6 +10,7 @@
 
 #include "outputs/block_writer.h"
 #include "outputs/names.h"
+#include "outputs/observed_by.h"
 #include "outputs/search_path.h"
 #include "outputs/search_text.h"
 #include "search/search.h"
@@ -28,7 +29,17 @@ class tracer {
         signs_(ascii ? asciiSigns : unicodeSigns),
         names_(names) {}
 
-  void enter(const searchStep& step, searchPlayer player, searchWindow window) {
+  // A pass of MTD: a line of its own.
+  void pass(std::uint64_t number, searchWindow window) {
+    char* at = out_.reserve(lineRoom);
+    at = putText(at, "pass ");
+    at = putDecimal(at, number);
+    at = putText(at, ": ");
+    out_.commit(putText(putWindow(at, window), "\n"));
+  }
+
+  void enter(const searchStep& step, searchPlayer player, searchWindow window,
+             bool research = false) {
     const auto level = static_cast<std::size_t>(step.depth);
     if (names_ != nullptr) {
       if (level >= name_.size()) name_.resize(2 * level + 2);
@@ -43,7 +54,8 @@ class tracer {
     at = putText(at, player == searchPlayer::max   ? ": max "
                      : player == searchPlayer::min ? ": min "
                                                    : ": leaf ");
-    out_.commit(putText(putWindow(at, window), "\n"));
+    at = putWindow(at, window);
+    out_.commit(putText(at, research ? ", re-search\n" : "\n"));
   }
 
   void cut(const searchStep& step, const searchCut& cut) {
@@ -70,17 +82,19 @@ class tracer {
     const std::string_view own = path_.at(step.depth);
     const std::uint64_t firstName =
         names_ != nullptr ? names_->next(step.depth + 1) : 0;
-    for (std::size_t move = cut.firstSkipped; move <= step.children; ++move) {
-      if (move != cut.firstSkipped) out_ << ", ";
+    bool first = true;
+    forEachSkipped(cut, step.children, [&](std::size_t move) {
+      if (!first) out_ << ", ";
+      first = false;
       if (step.depth != 0) out_ << own << '.';
-      at = out_.reserve(lineRoom);
-      at = putDecimal(at, std::uint64_t{move});
+      char* end = out_.reserve(lineRoom);
+      end = putDecimal(end, std::uint64_t{move});
       if (names_ != nullptr) {
-        at = putText(at, " ");
-        at = putName(at, firstName + (move - cut.firstSkipped));
+        end = putText(end, " ");
+        end = putName(end, firstName + (move - cut.firstSkipped));
       }
-      out_.commit(at);
-    }
+      out_.commit(end);
+    });
     out_ << '\n';
   }
 
@@ -140,10 +154,17 @@ class tracer {
 }  // namespace
 
 void writeTrace(node& root, std::ostream& out, int depth, bool ascii,
-                bool names, searchRules rules) {
+                bool names, searchRules rules,
+                const algorithmRules* algorithm) {
   std::optional<breadthFirstNumbers> numbers;
   if (names) numbers.emplace(root);
   blockWriter writer(out);
   tracer lines(writer, depth, ascii, numbers ? &*numbers : nullptr);
-  searchTree(root, lines, rules);
+  if (algorithm == nullptr ||
+      algorithm->algorithm == searchAlgorithm::alphabeta) {
+    searchTree(root, lines, rules);
+    return;
+  }
+  observedBy<tracer> observer(lines);
+  runAlgorithm(root, *algorithm, &observer);
 }

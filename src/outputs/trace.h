@@ -50,7 +50,15 @@
 // bytes written; memory is one path, and with `names` two numbers a level.
 // A failed write shows in `out`'s state. REQUIRES: minmax has evaluated
 // `root` with `rules.root` moving at the root under the tie rule `rules.cut`.
+//
+// With `algorithm`, other than alphabeta, the search traced is that
+// algorithm's (search/algorithms.h), with the same events, a line
+// "pass N: [ALPHA, BETA]" at the start of each MTD pass, and ", re-search"
+// at the end of the enter line of a child PVS searches again. Every search
+// takes the children in `rules.order`; a cut lists the moves it skips, as
+// written, in that order.
 void writeTrace(node& root, std::ostream& out, int depth, bool ascii,
-                bool names, searchRules rules = {});
+                bool names, searchRules rules = {},
+                const algorithmRules* algorithm = nullptr);
 
 #endif  // TARVOK_OUTPUTS_TRACE_H_

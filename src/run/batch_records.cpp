@@ -158,6 +158,7 @@ class recordWriter::maker {
       case outputFormat::tree:
       case outputFormat::trace:
       case outputFormat::html:  // not in a batch: the command line says so
+      case outputFormat::notation:
         header(lineNumber);
         [[fallthrough]];
       case outputFormat::value:

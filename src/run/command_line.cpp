@@ -38,7 +38,10 @@ enum class takes {
   count,   // an N, required: decimal digits, below 2^64
   range,   // a D or D1-D2, required: decimal digits
   values,  // a LO..HI, required: two integers, each maybe with "-"
-  when     // a WHEN, required: "auto", "always" or "never"
+  when,    // a WHEN, required: "auto", "always" or "never"
+  algorithm,  // a NAME, required: one of algorithmNamed's
+  order,      // a RULE, required: one of orderNamed's
+  guess       // a G, required: an integer, maybe with "-"
 };
 
 // The long options, in the order --help lists them. Each either sets an
@@ -65,6 +68,8 @@ constexpr longOption longOptions[] = {
      "write the search as it happens; with --json, JSON Lines"},
     {"html", outputFormat::html, takes::depth, nullptr, "--html[=DEPTH]",
      "write a page that steps through the search"},
+    {"notation", outputFormat::notation, takes::nothing, nullptr,
+     "--notation", "write the tree in the plain notation, in --order"},
     {"practice", outputFormat::value, takes::nothing, &commandLine::practice,
      "--practice", "with --html, a page that asks and grades the answers"},
     {"ascii", outputFormat::value, takes::nothing, &commandLine::ascii,
@@ -87,12 +92,18 @@ constexpr longOption longOptions[] = {
      "--blank", "with --tree or --dot, draw a question: no inner values"},
     {"cut", outputFormat::value, takes::rule, nullptr, "--cut=RULE",
      "when to prune: equal (on reaching a bound) or strict"},
+    {"algorithm", outputFormat::value, takes::algorithm, nullptr,
+     "--algorithm=NAME", "alphabeta (default), minimax, pvs, mtdf or sss"},
+    {"order", outputFormat::value, takes::order, nullptr, "--order=RULE",
+     "as-written (default), best, worst or shuffle children"},
+    {"guess", outputFormat::value, takes::guess, nullptr, "--guess=G",
+     "with --algorithm=mtdf, the first guess (default 0)"},
     {"warnings", outputFormat::value, takes::when, nullptr, "--warnings=WHEN",
      "auto, always, never: warn of a text read leniently"},
     {"generate", outputFormat::value, takes::count, nullptr, "--generate=N",
      "write N random trees, one a line, and read nothing"},
     {"seed", outputFormat::value, takes::count, nullptr, "--seed=S",
-     "with --generate, draw from seed S (default 1)"},
+     "with --generate or --order=shuffle, seed S (default 1)"},
     {"depth", outputFormat::value, takes::range, nullptr, "--depth=D",
      "with --generate, leaves at depth D (default 3) or D1-D2"},
     {"fanout", outputFormat::value, takes::range, nullptr, "--fanout=F",
@@ -268,6 +279,43 @@ std::optional<std::string> applyOption(const longOption& option,
     }
     return std::nullopt;
   }
+  if (option.value == takes::algorithm || option.value == takes::order) {
+    const bool algorithm = option.value == takes::algorithm;
+    const char* const names = algorithm
+                                  ? "'minimax', 'alphabeta', 'pvs', 'mtdf' or 'sss'"
+                                  : "'as-written', 'best', 'worst' or 'shuffle'";
+    const std::string form(option.form.substr(2));
+    if (!hasValue) {
+      return "option '--" + name + "' needs a value: --" + form + ", " +
+             names;
+    }
+    if (algorithm) {
+      const auto named = algorithmNamed(value);
+      if (named) line.algorithm = *named;
+      line.algorithmGiven = true;
+      if (named) return std::nullopt;
+    } else {
+      const auto named = orderNamed(value);
+      if (named) line.order = *named;
+      line.orderGiven = true;
+      if (named) return std::nullopt;
+    }
+    return "--" + form + " takes " + names + ", not " + quoted(value);
+  }
+  if (option.value == takes::guess) {
+    std::int64_t guess = 0;
+    if (!hasValue) {
+      return "option '--" + name + "' needs a value: --" + name +
+             "=G, a whole number";
+    }
+    if (!parseValue(value, guess) || guess < INT_MIN || guess > INT_MAX) {
+      return "--" + name + "=G takes a whole number from -2147483648 to "
+             "2147483647, not " + quoted(value);
+    }
+    line.guess = static_cast<int>(guess);
+    line.guessGiven = true;
+    return std::nullopt;
+  }
   if (option.value == takes::count || option.value == takes::range ||
       option.value == takes::values) {
     const std::string form(option.form.substr(2));
@@ -281,6 +329,7 @@ std::optional<std::string> applyOption(const longOption& option,
       line.generate = true;
     } else if (name == "seed") {
       good = parseCount(value, line.generation.seed);
+      line.seedGiven = true;
     } else if (name == "min-pruned") {
       good = parseCount(value, line.generation.minPruned);
     } else if (name == "depth") {
@@ -297,7 +346,7 @@ std::optional<std::string> applyOption(const longOption& option,
              parseValue(value.substr(dots + 2),
                         line.generation.shape.valueHigh);
     }
-    if (name != "generate") line.generationOptions = true;
+    if (name != "generate" && name != "seed") line.generationOptions = true;
     if (good) return std::nullopt;
     const char* const what =
         name == "generate"     ? "a number of trees, 1 or more"
@@ -336,6 +385,45 @@ std::optional<std::string> applyOption(const longOption& option,
   return std::nullopt;
 }
 
+// What is wrong with --algorithm, --order and --guess on `line`, if
+// anything: the outputs that show alpha-beta's own search take no other
+// algorithm, --guess goes with MTD(f), and --generate draws trees rather
+// than searching them.
+std::optional<std::string> searchProblem(const commandLine& line) {
+  if (line.generate && (line.algorithmGiven || line.orderGiven)) {
+    return std::string(
+        "--generate writes trees and searches none: not with --algorithm or "
+        "--order");
+  }
+  if (line.guessGiven && line.algorithm != searchAlgorithm::mtdf) {
+    return std::string("--guess goes with --algorithm=mtdf");
+  }
+  if (line.order != moveOrder::asWritten &&
+      (line.output == outputFormat::html || line.practice)) {
+    return std::string(
+        "--html draws the search with the children as written: not with "
+        "--order=") +
+           std::string(orderName(line.order));
+  }
+  if (line.order != moveOrder::asWritten && line.names) {
+    return "--names names positions in written order: not with --order=" +
+           std::string(orderName(line.order));
+  }
+  if (line.algorithm == searchAlgorithm::alphabeta) return std::nullopt;
+  const std::string other =
+      " shows alpha-beta's search: not with --algorithm=" +
+      std::string(algorithmName(line.algorithm));
+  if (line.practice) return "--practice" + other;
+  if (line.search) return "--search" + other;
+  using out = outputFormat;
+  if (line.output == out::notation) return std::nullopt;
+  if (line.output == out::html || line.output == out::tree ||
+      line.output == out::dot) {
+    return "--" + std::string(optionName(line.output)) + other;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool isBatch(const commandLine& line) {
@@ -351,6 +439,11 @@ outputRequest outputRequestOf(const commandLine& line) {
   request.practice = line.practice;
   request.root = line.root;
   request.cut = line.cut;
+  request.figures = line.algorithmGiven || line.orderGiven;
+  request.algorithm = line.algorithm;
+  request.order = line.order;
+  request.seed = line.generation.seed;
+  request.guess = line.guess;
   return request;
 }
 
@@ -425,6 +518,9 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
   if (line.distinct) line.generationOptions = true;
   line.generation.shape.distinct = line.distinct;
   line.generation.rules = searchRules{line.root, line.cut};
+  if (line.seedGiven && !line.generate && line.order != moveOrder::shuffle) {
+    line.generationOptions = true;
+  }
   if (line.generationOptions && !line.generate) {
     return usageError(line,
                       "--seed, --depth, --fanout, --values, --distinct and "
@@ -473,6 +569,9 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
     if (auto problem = shapeProblem(line.generation.shape)) {
       return usageError(line, std::move(*problem));
     }
+  }
+  if (auto problem = searchProblem(line)) {
+    return usageError(line, std::move(*problem));
   }
   if (line.practice && chosen != out::html) {
     return usageError(line, "--practice goes with --html");

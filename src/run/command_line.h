@@ -58,6 +58,13 @@ struct commandLine {
   bool lenient = false;      // --lenient
   player root = player::max;  // --root=PLAYER
   cutRule cut = cutRule::equal;  // --cut=RULE
+  searchAlgorithm algorithm = searchAlgorithm::alphabeta;  // --algorithm=NAME
+  moveOrder order = moveOrder::asWritten;                  // --order=RULE
+  int guess = 0;                                           // --guess=G
+  bool algorithmGiven = false;  // --algorithm or --order: the search figures
+  bool orderGiven = false;
+  bool guessGiven = false;
+  bool seedGiven = false;  // --seed, for --generate or --order=shuffle
   bool generate = false;  // --generate=N: write random trees, read nothing
   // What --generate draws: its count, --seed, --depth, --fanout, --values,
   // --distinct and --min-pruned; its rules are --root's and --cut's.

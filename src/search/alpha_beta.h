@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "search/ordering.h"
 #include "tree/tree.h"
 
 // One position as the search meets it.
@@ -32,11 +33,15 @@ enum class cutRule : unsigned char {
   strict  // only when its value passes the bound: v > beta, v < alpha
 };
 
-// The rules of one search: who moves at the root and the tie rule. Made
-// from a player alone, the tie rule is cutRule::equal.
+// The rules of one search: who moves at the root, the tie rule, and the
+// order the children are taken in (search/ordering.h), with the seed of a
+// shuffle. Made from a player alone, the tie rule is cutRule::equal; the
+// order is as written unless set.
 struct searchRules {
   player root = player::max;
   cutRule cut = cutRule::equal;
+  moveOrder order = moveOrder::asWritten;
+  std::uint64_t seed = 0;
   constexpr searchRules() = default;
   constexpr searchRules(player rootPlayer, cutRule tieRule = cutRule::equal)
       : root(rootPlayer), cut(tieRule) {}
@@ -44,7 +49,8 @@ struct searchRules {
 
 // searchTree()
 //
-// Runs alpha-beta over the tree at `root`, children in list order, with
+// Runs alpha-beta over the tree at `root`, children in the order of
+// `rules.order` (list order by default; see orderChildren), with
 // the window [-2147483648, 2147483647], `rules.root` moving at the root. A
 // position with children starts from its level's start value (tree/levels.h:
 // the smallest 32-bit integer on a level that maximizes, the largest on one
@@ -66,8 +72,13 @@ struct searchRules {
 //                               walked);
 //   visitor.leave(step, value)  after a visited position's children, with
 //                               the value the search found for it.
-// Returns the root's search value, which is its minimax value. Linear in
-// the positions visited; uses a stack of one frame per open level.
+// Steps name positions as written whatever the order: `move` is a child's
+// number in list order, `last` says it is the last its parent takes, and
+// `onLine` follows the line of play as written (lineOfPlay). Returns the
+// root's search value, which is its minimax value. Linear in the positions
+// visited (best and worst sort each visited position's children); uses a
+// stack of one frame per open level, and with an order other than as
+// written the children's order of each open level.
 //
 // A visitor that declares `static constexpr bool followsWindow = true;`
 // is told what the search knows as it goes, in place of the plain enter
@@ -101,12 +112,34 @@ struct searchWindow {
 // at or below alpha; strictly so under cutRule::strict), the first move
 // skipped (the moves from it to the last are all skipped), and the tie
 // rule the search follows.
+// With an order other than as written (search/ordering.h), `skipped`
+// holds the indices as written of the skipped children, `skippedCount` of
+// them, in the order the search would have taken them, `firstSkipped`
+// being the first plus one; as written it is null, and the skipped moves
+// are firstSkipped to the last.
 struct searchCut {
   int value = 0;
   searchWindow window;
   std::size_t firstSkipped = 0;
   cutRule rule = cutRule::equal;
+  const std::uint32_t* skipped = nullptr;
+  std::size_t skippedCount = 0;
 };
+
+// The moves, from 1 as written, that `cut` at a position of `children`
+// children skips: calls `take(move)` for each in the order of the search.
+template <class Take>
+void forEachSkipped(const searchCut& cut, std::size_t children, Take take) {
+  if (cut.skipped == nullptr) {
+    for (std::size_t move = cut.firstSkipped; move <= children; ++move) {
+      take(move);
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < cut.skippedCount; ++i) {
+    take(std::size_t{cut.skipped[i]} + 1);
+  }
+}
 
 // What a backed-up value proves about the position's minimax value.
 enum class searchBound : unsigned char {
@@ -161,6 +194,12 @@ struct frame {
   int value0;  // the value minmax gave it, which the line of play follows
   bool maximizing;
   bool lineTaken;  // a child on the line of play has been met
+  // With an order other than as written: where the children's order starts
+  // in the search's list of orders, the key of a shuffle, and the index as
+  // written of the child on the line of play (the count when none is).
+  std::size_t orderAt;
+  std::uint64_t key;
+  std::size_t lineIndex;
   // The range proved so far (see searchOutcome); kept only for a visitor
   // that follows the window.
   std::int64_t low;
@@ -174,9 +213,21 @@ inline searchBound boundOf(int value, std::int64_t low, std::int64_t high) {
 }
 
 // The step for child `index` of the position in `parent`, line of play
-// included.
-inline searchStep childStep(frame& parent, std::size_t index) {
+// included; `order`, when not null, holds the parent's children's indices
+// as written in the order of the search.
+inline searchStep childStep(frame& parent, std::size_t index,
+                            const std::uint32_t* order) {
   searchStep step;
+  if (order != nullptr) {
+    const std::size_t written = order[parent.orderAt + index];
+    step.position = parent.first + written;
+    step.children = step.position->getChildCount();
+    step.depth = parent.step.depth + 1;
+    step.move = written + 1;
+    step.last = index + 1 == parent.step.children;
+    step.onLine = parent.step.onLine && written == parent.lineIndex;
+    return step;
+  }
   step.position = parent.first + index;
   step.children = step.position->getChildCount();
   step.depth = parent.step.depth + 1;
@@ -194,6 +245,12 @@ template <class Visitor>
 int searchTree(node& root, Visitor& visitor, searchRules rules) {
   const player rootPlayer = rules.root;
   const bool strict = rules.cut == cutRule::strict;
+  const bool ordered = rules.order != moveOrder::asWritten;
+  // The children's order of every open level, one after another.
+  std::vector<std::uint32_t> orders;
+  auto orderOf = [&orders, ordered]() -> const std::uint32_t* {
+    return ordered ? orders.data() : nullptr;
+  };
   using searchDetail::frame;
   constexpr bool windowed = searchDetail::followsWindow<Visitor>::value;
   searchStep rootStep;
@@ -218,8 +275,9 @@ int searchTree(node& root, Visitor& visitor, searchRules rules) {
   // position deepest down.
   std::vector<frame> stack(64);
   frame* f = stack.data();
-  auto open = [rootPlayer](frame* at, const searchStep& step, int alpha,
-                           int beta) {
+  auto open = [rootPlayer, ordered, &orders, &rules](
+                  frame* at, const searchStep& step, int alpha, int beta,
+                  std::uint64_t key) {
     at->step = step;
     at->first = step.position->getChildAt(0);
     at->value0 = step.position->getValue();
@@ -229,6 +287,16 @@ int searchTree(node& root, Visitor& visitor, searchRules rules) {
     at->maximizing = maximizes(step.position->getLevel(), rootPlayer);
     at->value = at->maximizing ? maximizingStart : minimizingStart;
     at->lineTaken = false;
+    if (ordered) {
+      at->orderAt = orders.size();
+      at->key = key;
+      orderChildren(*step.position, at->maximizing, rules.order, key, orders);
+      at->lineIndex = 0;
+      while (at->lineIndex < step.children &&
+             at->first[at->lineIndex].getValue() != at->value0) {
+        ++at->lineIndex;
+      }
+    }
     if constexpr (windowed) {
       // The identities of max and min: the first child sets both ends.
       at->low = at->high = at->maximizing ? noLowerEnd : noUpperEnd;
@@ -254,7 +322,8 @@ int searchTree(node& root, Visitor& visitor, searchRules rules) {
       visitor.leave(at->step, at->value);
     }
   };
-  open(f, rootStep, startWindow.alpha, startWindow.beta);
+  open(f, rootStep, startWindow.alpha, startWindow.beta,
+       rootOrderKey(rules.seed));
   entered(f);
   // Widens the range proved for the open position `at` by a child's,
   // [low, high]; only for a visitor that follows the window.
@@ -269,7 +338,8 @@ int searchTree(node& root, Visitor& visitor, searchRules rules) {
   };
   // Folds a child's search value into the open position `at`, and tells
   // the visitor of the children it then skips.
-  auto fold = [&visitor, strict, &rules](frame* at, int childValue) {
+  auto fold = [&visitor, strict, &rules, &orderOf](frame* at,
+                                                  int childValue) {
     if (at->maximizing) {
       if (childValue > at->value) at->value = childValue;
       if (at->value < at->beta || (strict && at->value == at->beta)) {
@@ -293,17 +363,23 @@ int searchTree(node& root, Visitor& visitor, searchRules rules) {
       } else {
         at->low = noLowerEnd;
       }
-      visitor.cut(at->step, searchCut{at->value,
-                                      searchWindow{at->alpha, at->beta},
-                                      at->next + 1, rules.cut});
+      searchCut made{at->value, searchWindow{at->alpha, at->beta},
+                     at->next + 1, rules.cut};
+      if (const std::uint32_t* order = orderOf()) {
+        made.skipped = order + at->orderAt + at->next;
+        made.skippedCount = at->step.children - at->next;
+        made.firstSkipped = *made.skipped + std::size_t{1};
+      }
+      visitor.cut(at->step, made);
     }
     for (; at->next < at->step.children; ++at->next) {
-      visitor.skip(searchDetail::childStep(*at, at->next));
+      visitor.skip(searchDetail::childStep(*at, at->next, orderOf()));
     }
   };
   for (;;) {
     if (f->next < f->step.children) {
-      const searchStep step = searchDetail::childStep(*f, f->next++);
+      const searchStep step =
+          searchDetail::childStep(*f, f->next++, orderOf());
       if (step.children == 0) {
         const int value = step.position->getValue();
         if constexpr (windowed) {
@@ -325,13 +401,15 @@ int searchTree(node& root, Visitor& visitor, searchRules rules) {
         stack.resize(2 * stack.size());
         f = stack.data() + at;
       }
-      open(f + 1, step, f->alpha, f->beta);
+      open(f + 1, step, f->alpha, f->beta,
+           ordered ? childOrderKey(f->key, step.move - 1) : 0);
       ++f;
       entered(f);
       continue;
     }
     left(f);
     if (f == stack.data()) return f->value;
+    if (ordered) orders.resize(f->orderAt);
     --f;
     if constexpr (windowed) widen(f, f[1].low, f[1].high);
     fold(f, f[1].value);

@@ -301,7 +301,7 @@ TEST(help, AgreesWithTheReadmeAndTheManualPage) {
     EXPECT_NE(std::string::npos, manual.find(".B " + name)) << name;
     ++options;
   }
-  EXPECT_EQ(26, options);  // with --practice
+  EXPECT_EQ(30, options);  // with --practice and the search's four
 }
 
 }  // namespace

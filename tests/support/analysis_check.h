@@ -2,7 +2,9 @@
 // target: the search finds the minimax value, every pruned path names a
 // real position, what the search visits and what it prunes make up the
 // whole tree, both written forms have their shape, and both list the
-// leaves of the pruned subtrees in written order.
+// leaves of the pruned subtrees in written order; and every algorithm in
+// every order finds the minimax value, alphabeta visiting what searchTree
+// visits (checkAlgorithms).
 #ifndef TARVOK_SUPPORT_ANALYSIS_CHECK_H_
 #define TARVOK_SUPPORT_ANALYSIS_CHECK_H_
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "outputs/outputs.h"
+#include "support/algorithm_check.h"
 #include "search/search.h"
 #include "tree/tree.h"
 
@@ -46,6 +49,7 @@ inline void appendLeaves(node* top, std::vector<int>& leaves) {
 // Calls `broken(what)` for the first property that fails.
 template <class Broken>
 void check(node& root, Broken broken) {
+  algorithmCheck::check(root, broken);
   const treeSize size = measureTree(root);
   const searchFigures figures = searchFiguresOf(root);
   if (figures.value != root.getValue()) broken("search value is not minimax");
