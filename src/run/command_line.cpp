@@ -193,12 +193,13 @@ bool parseRange(std::string_view text, int& low, int& high) {
          parseDepth(text.substr(dash + 1), high);
 }
 
-// An integer, maybe with "-", held just past the leaf range's ends.
+// An integer, maybe with "-", held just past the ends of an int, so that
+// a larger one is told from INT_MIN and from the leaf range's ends.
 bool parseValue(std::string_view text, std::int64_t& value) {
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) text.remove_prefix(1);
   if (text.empty()) return false;
-  constexpr std::int64_t past = std::int64_t{INT_MAX} + 1;
+  constexpr std::int64_t past = std::int64_t{INT_MAX} + 2;
   std::int64_t magnitude = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;

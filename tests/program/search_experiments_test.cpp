@@ -325,6 +325,13 @@ TEST_F(searchExperiments, UsageErrorsSayWhatGoesWithWhat) {
       {__LINE__, {"--guess=2147483648", "--algorithm=mtdf"},
        "--guess=G takes a whole number from -2147483648 to 2147483647, not "
        "'2147483648'"},
+      // Past INT_MIN by one, and far past it: refused, not taken as INT_MIN.
+      {__LINE__, {"--guess=-2147483649", "--algorithm=mtdf"},
+       "--guess=G takes a whole number from -2147483648 to 2147483647, not "
+       "'-2147483649'"},
+      {__LINE__, {"--guess=-99999999999", "--algorithm=mtdf"},
+       "--guess=G takes a whole number from -2147483648 to 2147483647, not "
+       "'-99999999999'"},
       {__LINE__, {"--algorithm=PVS"},
        "--algorithm=NAME takes 'minimax', 'alphabeta', 'pvs', 'mtdf' or "
        "'sss', not 'PVS'"},

@@ -23,12 +23,14 @@ namespace cliModel {
 struct argument {
   enum class kind {
     outputOption,  // --json, --explain, --tree[=], --dot[=], --trace[=],
-                   // --html[=]
+                   // --html[=], --notation
     flag,          // --ascii, --search, --names, --strict, --lenient,
                    // --lines, --blank, --practice, --distinct
     player,        // --root=PLAYER
     jobs,          // --jobs=N
-    choice,        // --cut=RULE, --warnings=WHEN: one of a few words
+    choice,        // --cut=RULE, --warnings=WHEN, --algorithm=NAME,
+                   // --order=RULE: one of a few words
+    guess,         // --guess=G: a whole number
     count,         // --generate=N, --seed=S, --min-pruned=K
     range,         // --depth=D, --fanout=F: N or N1-N2
     values,        // --values=LO..HI
@@ -56,6 +58,8 @@ inline argument classify(std::string_view arg) {
       {"dot", argument::kind::outputOption, outputFormat::dot, true},
       {"trace", argument::kind::outputOption, outputFormat::trace, true},
       {"html", argument::kind::outputOption, outputFormat::html, true},
+      {"notation", argument::kind::outputOption, outputFormat::notation,
+       false},
       {"search", argument::kind::flag, outputFormat::value, false},
       {"names", argument::kind::flag, outputFormat::value, false},
       {"ascii", argument::kind::flag, outputFormat::value, false},
@@ -69,6 +73,9 @@ inline argument classify(std::string_view arg) {
       {"distinct", argument::kind::flag, outputFormat::value, false},
       {"cut", argument::kind::choice, outputFormat::value, false},
       {"warnings", argument::kind::choice, outputFormat::value, false},
+      {"algorithm", argument::kind::choice, outputFormat::value, false},
+      {"order", argument::kind::choice, outputFormat::value, false},
+      {"guess", argument::kind::guess, outputFormat::value, false},
       {"generate", argument::kind::count, outputFormat::value, false},
       {"seed", argument::kind::count, outputFormat::value, false},
       {"min-pruned", argument::kind::count, outputFormat::value, false},
@@ -161,6 +168,26 @@ inline bool leafValueOf(std::string_view text, std::int64_t& value) {
   return true;
 }
 
+// A whole number of an int: an optional "-", then digits compared as text
+// with INT_MAX, or for a "-" with INT_MAX + 1.
+inline bool guessOf(std::string_view text, int& guess) {
+  const bool negative = text.substr(0, 1) == "-";
+  const std::string_view magnitude = text.substr(negative ? 1 : 0);
+  int n = 0;
+  if (!depthOf(magnitude, n)) return false;
+  if (n == INT_MAX) {
+    const std::size_t nonZero = magnitude.find_first_not_of('0');
+    const std::string_view digits = magnitude.substr(nonZero);
+    if (digits == "2147483648" && negative) {
+      guess = INT_MIN;
+      return true;
+    }
+    if (digits != "2147483647") return false;
+  }
+  guess = negative ? -n : n;
+  return true;
+}
+
 // What parseCommandLine must return for `args`; for a usage error, only
 // `what` is meant.
 inline commandLine expected(const std::vector<std::string>& args) {
@@ -170,7 +197,10 @@ inline commandLine expected(const std::vector<std::string>& args) {
     return want;
   };
   enum class mode { none, file, other } seen = mode::none;
-  bool generationOptions = false;  // --seed, --depth, ... but --generate
+  bool generationOptions = false;  // --depth, --fanout, ... but --generate
+  bool seedGiven = false;
+  bool algorithmGiven = false;  // --algorithm or --order, named
+  bool guessGiven = false;
   bool operandsOnly = false;
   std::set<outputFormat> outputs;
   std::string_view previous;  // the argument before, if a long option
@@ -205,6 +235,24 @@ inline commandLine expected(const std::vector<std::string>& args) {
           want.warnings = warningsWhen::always;
         } else if (a.name == "warnings" && a.value == "never") {
           want.warnings = warningsWhen::never;
+        } else if (a.name == "algorithm" &&
+                   (a.value == "minimax" || a.value == "alphabeta" ||
+                    a.value == "pvs" || a.value == "mtdf" ||
+                    a.value == "sss")) {
+          want.algorithm = a.value == "minimax"     ? searchAlgorithm::minimax
+                           : a.value == "alphabeta" ? searchAlgorithm::alphabeta
+                           : a.value == "pvs"       ? searchAlgorithm::pvs
+                           : a.value == "mtdf"      ? searchAlgorithm::mtdf
+                                                    : searchAlgorithm::sss;
+          algorithmGiven = true;
+        } else if (a.name == "order" &&
+                   (a.value == "as-written" || a.value == "best" ||
+                    a.value == "worst" || a.value == "shuffle")) {
+          want.order = a.value == "as-written" ? moveOrder::asWritten
+                       : a.value == "best"     ? moveOrder::best
+                       : a.value == "worst"    ? moveOrder::worst
+                                               : moveOrder::shuffle;
+          algorithmGiven = true;
         } else {
           return error();
         }
@@ -216,13 +264,19 @@ inline commandLine expected(const std::vector<std::string>& args) {
           if (n == 0) return error();
           want.generate = true;
           want.generation.count = n;
+        } else if (a.name == "seed") {
+          seedGiven = true;
+          want.generation.seed = n;
         } else {
           generationOptions = true;
-          (a.name == "seed" ? want.generation.seed
-                            : want.generation.minPruned) = n;
+          want.generation.minPruned = n;
         }
         continue;
       }
+      case argument::kind::guess:
+        if (!a.hasValue || !guessOf(a.value, want.guess)) return error();
+        guessGiven = true;
+        continue;
       case argument::kind::range: {
         treeShape& shape = want.generation.shape;
         const bool depth = a.name == "depth";
@@ -327,6 +381,8 @@ inline commandLine expected(const std::vector<std::string>& args) {
     }
     return error();
   }
+  // --seed draws random trees, or the order of a shuffle.
+  if (seedGiven && want.order != moveOrder::shuffle) generationOptions = true;
   if (generationOptions && !want.generate) return error();
   if (want.strict && want.lenient) return error();
   const outputFormat o = want.output;
@@ -351,6 +407,19 @@ inline commandLine expected(const std::vector<std::string>& args) {
     }
   }
   if (want.practice && o != out::html) return error();
+  // Another algorithm or order is searched and counted; what draws
+  // alpha-beta's own search, as written, takes neither.
+  if (want.generate && algorithmGiven) return error();
+  if (guessGiven && want.algorithm != searchAlgorithm::mtdf) return error();
+  if (want.order != moveOrder::asWritten &&
+      (o == out::html || want.practice || want.names)) {
+    return error();
+  }
+  if (want.algorithm != searchAlgorithm::alphabeta &&
+      (want.practice || want.search || o == out::html || o == out::tree ||
+       o == out::dot)) {
+    return error();
+  }
   if (o == out::html && (want.lines || want.operands.size() > 1)) {
     return error();
   }
@@ -379,6 +448,9 @@ inline std::string difference(const commandLine& got, const commandLine& want) {
   if (got.practice != want.practice) return "--practice";
   if (got.warnings != want.warnings) return "--warnings";
   if (got.cut != want.cut) return "--cut";
+  if (got.algorithm != want.algorithm) return "--algorithm";
+  if (got.order != want.order) return "--order";
+  if (got.guess != want.guess) return "--guess";
   if (got.generate != want.generate) return "--generate";
   const generateRequest& g = got.generation;
   const generateRequest& w = want.generation;
