@@ -17,6 +17,32 @@ namespace {
 // How many blocks may be in flight for each thread that evaluates.
 constexpr std::size_t blocksPerThread = 16;
 
+// The most bytes of output a block is given room for ahead.
+constexpr std::size_t reservedOutput = std::size_t{4} << 20;
+
+// Gives the output of `b` room ahead for about what its trees write in the
+// forms whose records are close to proportional to their text (a value, a
+// JSON object: about three bytes for each byte of a small random tree),
+// so that it is not copied again and again as it grows. Only a hint: when
+// the memory is refused, the output grows as it goes.
+void reserveOutput(const recordSettings& settings, block& b) {
+  std::size_t bytes = 0;
+  switch (settings.line->output) {
+    case outputFormat::value:
+      bytes = 16 * b.trees.size();
+      break;
+    case outputFormat::json:
+      bytes = 4 * b.textBytes + 128 * b.trees.size();
+      break;
+    default:
+      return;
+  }
+  try {
+    b.output.out.reserve(std::min(bytes, reservedOutput));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 // Evaluates every tree of `b` into its output. Never throws: what leaves
 // the work is kept in b.thrown for the writer.
 void evaluateBlock(const recordSettings& settings, block& b) {
@@ -27,6 +53,7 @@ void evaluateBlock(const recordSettings& settings, block& b) {
       return;
     }
     b.output.ends.reserve(b.trees.size());
+    reserveOutput(settings, b);
     for (const treeText& tree : b.trees) records.tree(tree);
   } catch (...) {
     b.thrown = std::current_exception();
@@ -241,19 +268,36 @@ void blockPipeline::writeDeferred(const inputName& name,
 
 void blockPipeline::write(const block& done) {
   const records& b = done.output;
+  const bool separate = separated();
   std::size_t outFrom = 0;
   std::size_t errFrom = 0;
+  // Consecutive records with no message and no empty line between them go
+  // to `out` in one write: [runFrom, outFrom) of b.out.
+  std::size_t runFrom = 0;
+  auto writeRun = [&] {
+    if (outFrom == runFrom) return;
+    out_.write(b.out.data() + runFrom,
+               static_cast<std::streamsize>(outFrom - runFrom));
+    written_ = true;
+  };
   for (std::size_t i = 0; i < b.ends.size(); ++i) {
     const recordEnd& end = b.ends[i];
     if (end.deferred) {
       // Its turn: every record before it is written.
+      writeRun();
       writeDeferred(*done.name, done.trees[i]);
+      runFrom = outFrom;
       continue;
     }
-    writeRecord({b.err.data() + errFrom, end.err - errFrom},
-                {b.out.data() + outFrom, end.out - outFrom}, end.failed);
+    if (separate || end.failed || end.err != errFrom) {
+      writeRun();
+      writeRecord({b.err.data() + errFrom, end.err - errFrom},
+                  {b.out.data() + outFrom, end.out - outFrom}, end.failed);
+      runFrom = end.out;
+    }
     outFrom = end.out;
     errFrom = end.err;
   }
+  writeRun();
   noteWrite();
 }
