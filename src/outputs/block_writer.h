@@ -47,10 +47,8 @@ class blockWriter {
   }
   blockWriter& operator<<(char c) { return *this << std::string_view(&c, 1); }
   blockWriter& operator<<(std::int64_t number) { return decimal(number); }
-  blockWriter& operator<<(int number) {
-    return decimal(static_cast<std::int64_t>(number));
-  }
-  blockWriter& operator<<(std::uint64_t number) { return decimal(number); }
+  blockWriter& operator<<(int number);
+  blockWriter& operator<<(std::uint64_t number);
 
   // Room for `size` bytes at the end of the block, to be filled through
   // the pointer returned and handed back with commit(end), `end` just past
@@ -184,5 +182,19 @@ inline char* putDecimal(char* at, std::uint64_t number) {
 }
 
 #endif
+
+// The numbers most written, node values, counts and moves, take the
+// digits made in registers where there are such (putDecimal above): a
+// JSON record of a small tree is mostly such numbers.
+inline blockWriter& blockWriter::operator<<(int number) {
+  char* at = reserve(maxDigits);
+  commit(putDecimal(at, number));
+  return *this;
+}
+inline blockWriter& blockWriter::operator<<(std::uint64_t number) {
+  char* at = reserve(maxDigits);
+  commit(putDecimal(at, number));
+  return *this;
+}
 
 #endif  // TARVOK_OUTPUTS_BLOCK_WRITER_H_

@@ -2,6 +2,10 @@
 // a walk that cuts each list too long for one piece.
 #include "reading/split_planner.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -156,6 +160,32 @@ class depthIndex {
     return (text_[i] == '(') - (text_[i] == ')');
   }
 
+#if defined(__SSE2__)
+  // Goes on with `depth` and `lowest` over the 16 bytes at `at`: each
+  // byte's change, +1 for "(" and -1 for ")", summed in place by shifts,
+  // so that each byte holds the change up to it, the least of them found
+  // as unsigned bytes offset by 128.
+  void scanVector(std::size_t at, int& depth, int& lowest) const {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_.data() + at));
+    __m128i sum = _mm_sub_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(')')),
+                               _mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')));
+    sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 1));
+    sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 2));
+    sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 4));
+    sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 8));
+    __m128i least = _mm_xor_si128(sum, _mm_set1_epi8(-128));
+    least = _mm_min_epu8(least, _mm_srli_si128(least, 8));
+    least = _mm_min_epu8(least, _mm_srli_si128(least, 4));
+    least = _mm_min_epu8(least, _mm_srli_si128(least, 2));
+    least = _mm_min_epu8(least, _mm_srli_si128(least, 1));
+    const int smallest = (_mm_cvtsi128_si32(least) & 0xff) - 128;
+    const int total = static_cast<std::int8_t>(_mm_extract_epi16(sum, 7) >> 8);
+    lowest = std::min(lowest, depth + smallest);
+    depth += total;
+  }
+#endif
+
   void scanBlock(std::size_t b) {
     const std::size_t from = b * blockBytes;
     const std::size_t to = std::min(from + blockBytes, text_.size());
@@ -164,7 +194,11 @@ class depthIndex {
       int depth = 0;
       int lowest = 0;
       const std::size_t last = std::min(c + chunkBytes, to);
-      for (std::size_t i = c; i < last; ++i) {
+      std::size_t i = c;
+#if defined(__SSE2__)
+      for (; i + 16 <= last; i += 16) scanVector(i, depth, lowest);
+#endif
+      for (; i < last; ++i) {
         depth += change(i);
         lowest = std::min(lowest, depth);
       }

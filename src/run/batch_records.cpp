@@ -127,16 +127,18 @@ class recordWriter::maker {
   }
 
   // The JSON members that place a tree: "file": NAME, and with --lines
-  // "line_number": LINE, each followed by ", ".
-  std::string recordKeys(std::size_t lineNumber) const {
-    std::string keys = "\"file\": ";
-    appendJsonString(keys, name_.shown);
-    if (s_.line->lines) {
-      keys += ", \"line_number\": ";
-      appendNumber(keys, lineNumber);
+  // "line_number": LINE, each followed by ", ". Made in a string kept from
+  // tree to tree, from the part that names the input, made once.
+  std::string_view recordKeys(std::size_t lineNumber) {
+    if (keyPrefix_.empty()) {
+      keyPrefix_ = "\"file\": ";
+      appendJsonString(keyPrefix_, name_.shown);
+      if (s_.line->lines) keyPrefix_ += ", \"line_number\": ";
     }
-    keys += ", ";
-    return keys;
+    keys_.assign(keyPrefix_);
+    if (s_.line->lines) appendNumber(keys_, lineNumber);
+    keys_ += ", ";
+    return keys_;
   }
 
   // The record that stands for a tree that failed, whose message `err`
@@ -228,12 +230,10 @@ class recordWriter::maker {
       // What stands before the tree's output; a JSON object carries the
       // keys that place the tree.
       outputRequest request = request_;
-      std::string keys;
       switch (s_.line->output) {
         case outputFormat::json:
         case outputFormat::jsonTrace:
-          keys = recordKeys(tree.lineNumber);
-          request.recordKeys = keys;
+          request.recordKeys = recordKeys(tree.lineNumber);
           break;
         case outputFormat::dot:
           writeDotComment(stream_, where(tree.lineNumber));
@@ -303,6 +303,8 @@ class recordWriter::maker {
   appender sink_;
   std::ostream stream_;
   const outputRequest request_;
+  std::string keyPrefix_;  // of recordKeys, once made
+  std::string keys_;       // recordKeys' last
 };
 
 recordWriter::recordWriter(const recordSettings& settings,

@@ -1,6 +1,10 @@
 // The batch's pipeline: blockPipeline, declared in block_pipeline.h.
 #include "run/block_pipeline.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -8,6 +12,7 @@
 #include <new>
 #include <ostream>
 #include <string_view>
+#include <vector>
 #include <utility>
 
 #include "outputs/outputs.h"
@@ -16,6 +21,86 @@ namespace {
 
 // How many blocks may be in flight for each thread that evaluates.
 constexpr std::size_t blocksPerThread = 16;
+
+// The most bytes of output a block is given room for ahead.
+constexpr std::size_t reservedOutput = std::size_t{4} << 20;
+
+// Gives the output of `b` room ahead for about what its trees write in the
+// forms whose records are close to proportional to their text (a value, a
+// JSON object: about three bytes for each byte of a small random tree),
+// so that it is not copied again and again as it grows. Only a hint: when
+// the memory is refused, the output grows as it goes.
+void reserveOutput(const recordSettings& settings, block& b) {
+  std::size_t bytes = 0;
+  switch (settings.line->output) {
+    case outputFormat::value:
+      bytes = 16 * b.trees.size();
+      break;
+    case outputFormat::json:
+      bytes = 4 * b.textBytes + 128 * b.trees.size();
+      break;
+    default:
+      return;
+  }
+  try {
+    b.output.out.reserve(std::min(bytes, reservedOutput));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// Whether `line` holds only white space: blank, tab, CR, VT, FF.
+bool blankLine(std::string_view line) {
+  return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::size_t countLineEnds(std::string_view text) {
+  const char* at = text.data();
+  std::size_t left = text.size();
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  // Each byte of `counts` counts the line ends in its lane, up to 255
+  // vectors before they are summed.
+  const __m128i newline = _mm_set1_epi8('\n');
+  while (left >= 16) {
+    const std::size_t vectors = std::min<std::size_t>(left / 16, 255);
+    __m128i counts = _mm_setzero_si128();
+    for (std::size_t i = 0; i < vectors; ++i, at += 16) {
+      const __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, newline));
+    }
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(
+                 _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    left -= 16 * vectors;
+  }
+#endif
+  return count + static_cast<std::size_t>(std::count(at, at + left, '\n'));
+}
+
+void splitLines(block& b) {
+  b.trees.clear();
+  b.textBytes = 0;
+  std::string_view rest = b.lines;
+  b.trees.reserve(countLineEnds(rest) + 1);
+  std::size_t lineNumber = b.firstLine;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!blankLine(line)) {
+      b.trees.push_back({line, lineNumber});
+      b.textBytes += line.size();
+    }
+    ++lineNumber;
+  }
+}
+
+namespace {
 
 // Evaluates every tree of `b` into its output. Never throws: what leaves
 // the work is kept in b.thrown for the writer.
@@ -26,7 +111,9 @@ void evaluateBlock(const recordSettings& settings, block& b) {
       records.inputFailure(*b.inputFailure, b.jsonMessage);
       return;
     }
+    if (!b.lines.empty()) splitLines(b);
     b.output.ends.reserve(b.trees.size());
+    reserveOutput(settings, b);
     for (const treeText& tree : b.trees) records.tree(tree);
   } catch (...) {
     b.thrown = std::current_exception();
@@ -241,19 +328,36 @@ void blockPipeline::writeDeferred(const inputName& name,
 
 void blockPipeline::write(const block& done) {
   const records& b = done.output;
+  const bool separate = separated();
   std::size_t outFrom = 0;
   std::size_t errFrom = 0;
+  // Consecutive records with no message and no empty line between them go
+  // to `out` in one write: [runFrom, outFrom) of b.out.
+  std::size_t runFrom = 0;
+  auto writeRun = [&] {
+    if (outFrom == runFrom) return;
+    out_.write(b.out.data() + runFrom,
+               static_cast<std::streamsize>(outFrom - runFrom));
+    written_ = true;
+  };
   for (std::size_t i = 0; i < b.ends.size(); ++i) {
     const recordEnd& end = b.ends[i];
     if (end.deferred) {
       // Its turn: every record before it is written.
+      writeRun();
       writeDeferred(*done.name, done.trees[i]);
+      runFrom = outFrom;
       continue;
     }
-    writeRecord({b.err.data() + errFrom, end.err - errFrom},
-                {b.out.data() + outFrom, end.out - outFrom}, end.failed);
+    if (separate || end.failed || end.err != errFrom) {
+      writeRun();
+      writeRecord({b.err.data() + errFrom, end.err - errFrom},
+                  {b.out.data() + outFrom, end.out - outFrom}, end.failed);
+      runFrom = end.out;
+    }
     outFrom = end.out;
     errFrom = end.err;
   }
+  writeRun();
   noteWrite();
 }

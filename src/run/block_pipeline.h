@@ -22,14 +22,15 @@
 #include "run/batch_records.h"
 #include "threads/threads.h"
 
-// A block is consecutive trees of one input, handed to one thread: at most
-// this many trees, or this many bytes of text once past the first tree.
-// Large enough that a block of small trees costs the pool one task, and
-// the threads do not spend their time waking each other (a small tree read
-// in one pass takes a few hundred nanoseconds: at 256 a block, --jobs=8 ran
-// 1.7 times as fast as --jobs=1 on a million of them, at 4,096 three
-// times), small enough that a few blocks a thread keep every thread busy.
-constexpr std::size_t blockTrees = 4096;
+// A block of --lines is the text of consecutive lines of one input, cut
+// after the first line end past this many bytes, and split into its trees
+// by the thread that evaluates it, so that the thread that reads the input
+// only finds where blocks end and counts their lines. Large enough that a
+// block of small trees costs the pool one task, and the threads do not
+// spend their time waking each other (a small tree read in one pass takes a
+// few hundred nanoseconds: at 256 trees a block, --jobs=8 ran 1.7 times as
+// fast as --jobs=1 on a million of them, at 4,096 three times), small
+// enough that a few blocks a thread keep every thread busy.
 constexpr std::size_t blockText = std::size_t{256} << 10;
 
 // Consecutive trees of one input, or the failure of the input itself, and
@@ -39,6 +40,11 @@ struct block {
   std::shared_ptr<const void> keep;  // holds the bytes the texts point into
   std::vector<treeText> trees;
   std::size_t textBytes = 0;
+  // With --lines, instead of trees until the block is evaluated: the text
+  // of its lines, each ended by "\n" but perhaps the last, and the number
+  // of the first. What splitLines() makes of them is `trees`.
+  std::string_view lines;
+  std::size_t firstLine = 0;
   // For an input that cannot be read or holds no tree, instead of trees:
   // the message, and the error's record.
   std::optional<std::string> inputFailure;
@@ -53,6 +59,14 @@ struct block {
   // a tree's memory refused is then its own, as with --jobs=1.
   bool alone = false;
 };
+
+// How many "\n" `text` holds; sixteen bytes at a time where there is SSE2.
+std::size_t countLineEnds(std::string_view text);
+
+// Makes the trees of b.lines, if any: each line that holds more than
+// white space (blank, tab, CR, VT, FF), its "\r" before "\n" left out,
+// numbered from b.firstLine among all the lines. Throws std::bad_alloc.
+void splitLines(block& b);
 
 // blockPipeline
 //

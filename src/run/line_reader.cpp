@@ -20,11 +20,6 @@ namespace {
 // buffer gets one twice as large.
 constexpr std::size_t firstChunk = std::size_t{1} << 20;
 
-// Whether `line` holds only white space: blank, tab, CR, VT, FF.
-bool blankLine(std::string_view line) {
-  return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
-}
-
 }  // namespace
 
 bool byteSource::waiting() {
@@ -74,36 +69,38 @@ int readLines(byteSource& source, const inputName& name,
   std::shared_ptr<char> chunk = buffer(capacity);
   std::size_t filled = 0;     // bytes read into chunk
   std::size_t lineStart = 0;  // where the line being read begins
-  std::size_t lineNumber = 0;
-  std::shared_ptr<block> open;
+  std::size_t lineNumber = 0;  // of the last line handed on
 
-  auto submit = [&] {
-    if (open && !open->trees.empty()) batch.add(std::move(open));
-    open.reset();
-  };
-  auto addLine = [&](std::string_view line) {
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (blankLine(line)) return;
-    if (open && (open->trees.size() >= blockTrees ||
-                 open->textBytes >= blockText)) {
-      submit();
+  // Hands on the lines of chunk[from, to), each ended by "\n" but perhaps
+  // the last, in blocks cut at the first line end past blockText bytes.
+  auto addLines = [&](std::size_t from, std::size_t to) {
+    const char* const base = chunk.get();
+    while (from < to && !batch.stopped()) {
+      std::size_t cut = to;
+      if (to - from > blockText) {
+        if (const void* end = std::memchr(base + from + blockText, '\n',
+                                          to - from - blockText)) {
+          cut = static_cast<std::size_t>(static_cast<const char*>(end) -
+                                         base) + 1;
+        }
+      }
+      const std::string_view lines(base + from, cut - from);
+      std::shared_ptr<block> b =
+          batch.evenShortOfMemory([] { return std::make_shared<block>(); });
+      b->name = &name;
+      b->keep = chunk;
+      b->lines = lines;
+      b->firstLine = lineNumber + 1;
+      lineNumber += countLineEnds(lines) + (lines.back() != '\n');
+      batch.add(std::move(b));
+      from = cut;
     }
-    if (!open) {
-      open = batch.evenShortOfMemory([] { return std::make_shared<block>(); });
-      open->name = &name;
-      open->keep = chunk;
-    }
-    batch.evenShortOfMemory(
-        [&] { open->trees.push_back({line, lineNumber}); });
-    open->textBytes += line.size();
   };
 
   for (;;) {
     if (filled == capacity) {
       // A new buffer, the line begun carried over: twice as large when
       // that line fills the whole of this one.
-      submit();
       if (lineStart == 0) capacity *= 2;
       std::shared_ptr<char> next = buffer(capacity);
       std::memcpy(next.get(), chunk.get() + lineStart, filled - lineStart);
@@ -114,35 +111,25 @@ int readLines(byteSource& source, const inputName& name,
     if (!source.waiting()) {
       // Nothing more to read yet: whoever writes the input may wait for
       // the answers to what it wrote.
-      submit();
       batch.drain();
       if (batch.stopped()) return 0;
     }
     const long got = source.read(chunk.get() + filled, capacity - filled);
-    if (got < 0) {
-      const int error = errno;
-      submit();
-      return error;
-    }
+    if (got < 0) return errno;
     if (got == 0) {
-      if (lineStart != filled) {
-        addLine({chunk.get() + lineStart, filled - lineStart});
-      }
-      submit();
+      addLines(lineStart, filled);
       return 0;
     }
-    const char* const base = chunk.get();
-    std::size_t scan = filled;
+    const std::size_t before = filled;
     filled += static_cast<std::size_t>(got);
-    while (const void* end =
-               std::memchr(base + scan, '\n', filled - scan)) {
-      const std::size_t at = static_cast<std::size_t>(
-          static_cast<const char*>(end) - base);
-      addLine({base + lineStart, at - lineStart});
-      lineStart = at + 1;
-      scan = lineStart;
+    // The lines ended in what was read go on whole.
+    if (const void* end = ::memrchr(chunk.get() + before, '\n',
+                                    filled - before)) {
+      const std::size_t last = static_cast<std::size_t>(
+          static_cast<const char*>(end) - chunk.get());
+      addLines(lineStart, last + 1);
+      lineStart = last + 1;
     }
-    submit();
     if (batch.stopped()) return 0;
   }
 }

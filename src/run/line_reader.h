@@ -48,8 +48,8 @@ class byteSource {
 // Reads `source` to its end, line by line, each line that holds more than
 // white space (blank, tab, CR, VT, FF) a tree of the input `name`, its
 // "\n" or "\r\n" left out, numbered from 1 among all the lines; hands the
-// trees to `batch` in blocks of up to blockTrees trees or blockText bytes,
-// and whenever no more input is waiting, drains `batch`, so that a batch at
+// lines to `batch` in blocks of about blockText bytes, each split into its
+// trees by the thread that evaluates it (splitLines), and whenever no more input is waiting, drains `batch`, so that a batch at
 // the end of a slow pipe answers each line as it comes. A line longer than
 // the buffer gets a buffer twice as large. Stops early once `batch` has
 // stopped. Returns 0, or errno after a read error, the lines before it

@@ -271,9 +271,10 @@ int searchTree(node& root, Visitor& visitor, searchRules rules) {
     return value;
   }
   if constexpr (!windowed) visitor.enter(rootStep);
-  // One frame a level, grown as the search goes deeper; `f` is the open
+  // One frame a level, grown as the search goes deeper (few to begin with:
+  // a small tree costs its search the zeroing of each); `f` is the open
   // position deepest down.
-  std::vector<frame> stack(64);
+  std::vector<frame> stack(8);
   frame* f = stack.data();
   auto open = [rootPlayer, ordered, &orders, &rules](
                   frame* at, const searchStep& step, int alpha, int beta,
