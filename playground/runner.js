@@ -10,13 +10,29 @@
   function makeTarvok(factory) {
     const encoder = new TextEncoder();
     const decoder = new TextDecoder("utf-8");
+    // Bytes gathered one at a time, in a buffer that doubles.
+    function byteSink() {
+      let bytes = new Uint8Array(1 << 12);
+      let size = 0;
+      return {
+        put(b) {
+          if (size === bytes.length) {
+            const grown = new Uint8Array(bytes.length * 2);
+            grown.set(bytes);
+            bytes = grown;
+          }
+          bytes[size++] = b;
+        },
+        bytes: () => bytes.slice(0, size),
+      };
+    }
     // Runs once, the streams as bytes: {status, stdout, stderr}, the two
     // streams Uint8Arrays.
     async function runBytes(args, input) {
       const stdin = typeof input === "string" ? encoder.encode(input)
         : input instanceof Uint8Array ? input : new Uint8Array(0);
-      const out = [];
-      const err = [];
+      const out = byteSink();
+      const err = byteSink();
       let status = null;
       let read = 0;
       // Under node each instance listens to the process for its own
@@ -47,8 +63,8 @@
         preRun: [(module) => {
           module.FS.init(
             () => (read < stdin.length ? stdin[read++] : null),
-            (byte) => { if (byte !== null) out.push(byte & 255); },
-            (byte) => { if (byte !== null) err.push(byte & 255); });
+            (byte) => { if (byte !== null) out.put(byte & 255); },
+            (byte) => { if (byte !== null) err.put(byte & 255); });
           module.FS.writeFile("tarvok_data.txt", stdin);
         }],
         });
@@ -65,7 +81,7 @@
         if (status === null) {
           const message = "tarvok: " + (thrown && thrown.message
             ? thrown.message : String(thrown)) + "\n";
-          for (const b of encoder.encode(message)) err.push(b);
+          for (const b of encoder.encode(message)) err.put(b);
           status = 134;
         }
       }
@@ -75,7 +91,7 @@
         }
       }
       if (status === null) status = typeof returned === "number" ? returned : 1;
-      return { status, stdout: Uint8Array.from(out), stderr: Uint8Array.from(err) };
+      return { status, stdout: out.bytes(), stderr: err.bytes() };
     }
     async function run(args, input) {
       const r = await runBytes(Array.from(args || []), input);

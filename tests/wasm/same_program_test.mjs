@@ -121,45 +121,40 @@ function show(bytes) {
   return JSON.stringify(text.length > 300 ? text.slice(0, 300) + "..." : text);
 }
 
-// The native runs, a few at a time, go on while the WebAssembly build runs
-// (which holds the thread it runs on).
+// Three native runs at a time go on while the WebAssembly build runs the
+// same three (it holds the thread it runs on); each is compared and let go.
 const all = inputs().map((file) => ({ file, run: caseOf(readFileSync(join(source, file))) }));
 const cases = all.filter((c) => c.run).map((c) => ({ file: c.file, ...c.run }));
 const left = all.length - cases.length;
-const nativeResults = new Array(cases.length);
-let next = 0;
-async function nativeWorker(worker) {
-  while (next < cases.length) {
-    const i = next++;
-    nativeResults[i] = await runNative(cases[i].args, cases[i].input, worker);
-  }
-}
-const natives = Promise.all([0, 1, 2].map(nativeWorker));
-const wasmResults = [];
-for (const c of cases) {
-  wasmResults.push(await wasm.runBytes(c.args, c.input));
-  await new Promise((r) => setImmediate(r));
-}
-await natives;
-rmSync(scratch, { recursive: true, force: true });
-
 let runs = 0;
 const differences = [];
-cases.forEach(({ file, args }, i) => {
-  const a = nativeResults[i];
-  const b = wasmResults[i];
+function compare({ file, args }, a, b) {
   ++runs;
   for (const what of ["status", "stdout", "stderr"]) {
     const same = what === "status" ? a.status === b.status
-      : Buffer.compare(a[what], Buffer.from(b[what])) === 0;
+      : Buffer.compare(a[what], Buffer.from(b[what].buffer, b[what].byteOffset, b[what].length)) === 0;
     if (!same) {
       differences.push(`${file} ${JSON.stringify(args)}: ${what} differs:\n` +
         `  native: ${what === "status" ? a.status : show(a[what])}\n` +
         `  wasm:   ${what === "status" ? b.status : show(b[what])}`);
-      break;
+      return;
     }
   }
-});
+}
+try {
+  for (let i = 0; i < cases.length; i += 3) {
+    const chunk = cases.slice(i, i + 3);
+    const natives = Promise.all(chunk.map((c, k) => runNative(c.args, c.input, k)));
+    const wasms = [];
+    for (const c of chunk) {
+      wasms.push(await wasm.runBytes(c.args, c.input));
+      await new Promise((r) => setImmediate(r));
+    }
+    (await natives).forEach((a, k) => compare(chunk[k], a, wasms[k]));
+  }
+} finally {
+  rmSync(scratch, { recursive: true, force: true });
+}
 console.log(`${setName}: ${runs} runs, ${differences.length} differences` +
             (left ? ` (${left} inputs left out: a NUL in an argument)` : ""));
 for (const d of differences.slice(0, 20)) console.log(d);
