@@ -131,11 +131,17 @@
       if (mine !== generation) return;
       showReading(r);
       $("value").textContent = r.status === 0 ? r.stdout.trim() : "";
+      // For bench/playground.mjs: when the first value was shown.
+      if (!performance.getEntriesByName("tarvok-first-value").length) {
+        performance.mark("tarvok-first-value");
+      }
       await showView(mine);
     } finally {
       if (mine === generation) {
         busy(false);
         document.body.dataset.ready = "1";
+        // How many updates the page has finished, for the tests.
+        document.body.dataset.updates = String(Number(document.body.dataset.updates || 0) + 1);
       }
     }
   }

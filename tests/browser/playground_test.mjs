@@ -10,16 +10,25 @@
 // check holds, else 1 with the failure on standard error.
 import { execFileSync } from "node:child_process";
 import assert from "node:assert/strict";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
 
 import { launch, openPage } from "./browser.mjs";
 
-const [tarvokPath, pagePath, name] = process.argv.slice(2);
+const [tarvokArg, pagePath, name] = process.argv.slice(2);
+const tarvokPath = tarvokArg && resolve(tarvokArg);
 
-// The native program, as a UTF-8 terminal runs it (the page's locale).
+// The native program, as a UTF-8 terminal runs it (the page's locale), in
+// a directory where tarvok_data.txt holds the input too, as the page's
+// does.
+const scratch = mkdtempSync(join(tmpdir(), "tarvok-playground-"));
+process.on("exit", () => rmSync(scratch, { recursive: true, force: true }));
 function native(args, input = "") {
+  writeFileSync(join(scratch, "tarvok_data.txt"), input);
   try {
     return { status: 0, stdout: execFileSync(tarvokPath, args, {
-      input, env: { LC_ALL: "C.UTF-8" }, encoding: "utf8", maxBuffer: 1 << 28,
+      input, cwd: scratch, env: { LC_ALL: "C.UTF-8" }, encoding: "utf8", maxBuffer: 1 << 28,
       stdio: ["pipe", "pipe", "pipe"] }), stderr: "" };
   } catch (e) {
     return { status: e.status, stdout: e.stdout, stderr: e.stderr };
@@ -33,6 +42,8 @@ async function settled(page) {
                              { timeout: 120000 });
 }
 async function typeTree(page, tree) {
+  await settled(page);
+  const before = await page.evaluate(() => document.body.dataset.updates);
   await page.$eval("#text", (t) => { t.value = ""; });
   await page.focus("#text");
   // Typed, as a user types: the page reads it as it goes.
@@ -43,7 +54,8 @@ async function typeTree(page, tree) {
       t.dispatchEvent(new Event("input"));
     }, tree);
   }
-  await new Promise((r) => setTimeout(r, 200));
+  // The page reads the text once typing pauses.
+  await page.waitForFunction((n) => document.body.dataset.updates !== n, { timeout: 120000 }, before);
   await settled(page);
 }
 async function show(page, view) {
@@ -172,6 +184,13 @@ const cases = {
     const grouped = "((12,8),(2,4,6,0),(14,5,(2)))";
     assert.equal(await page.$eval("#text", (t) => t.value), grouped);
     assert.equal(await text(page, "#value"), native(["-"], grouped).stdout.trim());
+    // Remove a last child, its comma with it: the 0 added above.
+    // (pruned: the root, its first move and its leaves 12 and 8, the
+    // second move and its leaves 2, 4, 6, 0)
+    await (await page.$$("#drawing button.more"))[8].click();
+    await page.click('#menu [data-action="remove"]');
+    await settled(page);
+    assert.equal(await page.$eval("#text", (t) => t.value), "((12,8),(2,4,6),(14,5,(2)))");
   },
   // The random tree for a seed is the program's --generate for the same
   // options.
@@ -233,6 +252,31 @@ const cases = {
     assert.equal(await drawn(page), native(["--tree=3", "-"], tree).stdout);
     assert.match(await text(page, "#drawing"), /not drawn, /);
   },
+  // The policy is the --html page's with WebAssembly allowed, and
+  // nothing else: no script evaluates text, nothing is fetched.
+  policy: async (page, problems) => {
+    await settled(page);
+    const policy = (p) => p.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content);
+    assert.equal(await policy(page),
+                 "default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline' 'wasm-unsafe-eval'");
+    const html = native(["--html", "-"], example).stdout;
+    const own = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(html)[1];
+    assert.equal(await policy(page), own + " 'wasm-unsafe-eval'");
+    const source = await page.content();
+    assert.doesNotMatch(source, /new Function|[^\w.$]eval\(/);
+    // A fetch from the page is refused by the policy.
+    const refused = await page.evaluate(() => fetch("https://example.org/").then(() => false, () => true));
+    assert.ok(refused);
+    assert.ok(problems.console.length > 0 &&
+              problems.console.every((m) => /Content Security Policy/.test(m)), problems.console.join("\n"));
+    problems.console.length = 0;
+    assert.deepEqual(problems.refused, [], "refused by the policy, before any request");
+    // The program runs from the page's API.
+    const r = await page.evaluate(() => window.tarvok.run(["--explain", "-"], "((3,5),(2,9))"));
+    assert.deepEqual(r, native(["--explain", "-"], "((3,5),(2,9))"));
+    const f = await page.evaluate(() => window.tarvok.run(["-f"], "(1,(2 3)"));
+    assert.deepEqual(f, native(["-f"], "(1,(2 3)"));
+  },
   // The keyboard reaches every view; dark and light follow the system.
   keyboard: {
     media: [{ name: "prefers-color-scheme", value: "dark" }],
@@ -268,7 +312,7 @@ let failed = false;
 try {
   const { page, problems } = await openPage(browser, pagePath, {
     hash: row.hash || "", media: row.media || [] });
-  await run(page);
+  await run(page, problems);
   assert.deepEqual(problems, { console: [], errors: [], refused: [], failed: [] });
   console.log(name + ": ok");
 } catch (e) {
