@@ -36,6 +36,7 @@ export const optionSets = {
   trace: { args: ["--lenient", "--trace"], operand: "-" },
   json_trace: { args: ["--lenient", "--trace", "--json"], operand: "-" },
   html: { args: ["--lenient", "--html=3"], operand: "-" },
+  html_names: { args: ["--lenient", "--html=2", "--names", "--root=min"], operand: "-" },
   lines: { args: ["--lines", "--jobs=4"], operand: "-" },
   lines_lenient_json: { args: ["--lines", "--lenient", "--json"], operand: "-" },
   cli: { args: null, operand: null },
