@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ostream>
 #include <string_view>
+#include <type_traits>
 
 // Collects what is written into a 64 KiB block and hands the stream one
 // block at a time, and the rest on flush() or destruction. A failed write
@@ -49,6 +50,14 @@ class blockWriter {
   blockWriter& operator<<(std::int64_t number) { return decimal(number); }
   blockWriter& operator<<(int number);
   blockWriter& operator<<(std::uint64_t number);
+  // A count. std::size_t is std::uint64_t where it is 64 bits, and a type
+  // of its own where it is 32 (the WebAssembly build), which this takes.
+  template <class Count,
+            class = std::enable_if_t<std::is_same_v<Count, std::size_t> &&
+                                     !std::is_same_v<Count, std::uint64_t>>>
+  blockWriter& operator<<(Count number) {
+    return *this << static_cast<std::uint64_t>(number);
+  }
 
   // Room for `size` bytes at the end of the block, to be filled through
   // the pointer returned and handed back with commit(end), `end` just past

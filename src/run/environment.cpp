@@ -1,10 +1,9 @@
-// The probes of the environment: utf8Locale, availableCores and
-// addressSpaceLimit, declared in environment.h.
+// The probes of the environment: utf8Locale and addressSpaceLimit,
+// declared in environment.h (availableCores is in cores.cpp).
 #include "run/environment.h"
 
 #include <langinfo.h>
 #include <locale.h>
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <string_view>
@@ -16,14 +15,6 @@ bool utf8Locale() {
   const bool utf8 = codeset == "UTF-8" || codeset == "utf8";
   ::freelocale(environment);
   return utf8;
-}
-
-unsigned availableCores() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
-  const int count = CPU_COUNT(&cores);
-  return count > 0 ? static_cast<unsigned>(count) : 1;
 }
 
 std::optional<std::uint64_t> addressSpaceLimit() {

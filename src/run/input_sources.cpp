@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "run/input_failures.h"
+#include "run/seek_data.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ class fileReader {
     if (!claimGuard(name)) return mapped::no;
     // A hole at the start reads as zero bytes, which the notation skips:
     // the text starts at its last byte, the one the driver drops.
-    off_t data = ::lseek(fd, from, SEEK_DATA);
+    off_t data = seekData(fd, from);
     if (data < 0) data = errno == ENXIO ? size : from;
     const off_t textStart = data > from ? std::min(data, size) - 1 : from;
     const off_t page = ::sysconf(_SC_PAGESIZE);

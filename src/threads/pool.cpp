@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "threads/start_thread.h"
 #include "threads/threads.h"
 
 namespace {
@@ -74,17 +75,11 @@ workerPool::workerPool(unsigned workers) {
         ::mmap(nullptr, stack, PROT_READ | PROT_WRITE,
                MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK | MAP_NORESERVE, -1, 0);
     if (mapped == MAP_FAILED) break;
-    pthread_attr_t attributes;
-    bool made = false;
     pthread_t thread;
-    if (::mprotect(mapped, guardBytes, PROT_NONE) == 0 &&
-        pthread_attr_init(&attributes) == 0) {
-      made = pthread_attr_setstack(&attributes,
-                                   static_cast<char*>(mapped) + guardBytes,
-                                   stack - guardBytes) == 0 &&
-             pthread_create(&thread, &attributes, work, this) == 0;
-      pthread_attr_destroy(&attributes);
-    }
+    const bool made =
+        ::mprotect(mapped, guardBytes, PROT_NONE) == 0 &&
+        startThread(thread, static_cast<char*>(mapped) + guardBytes,
+                    stack - guardBytes, work, this);
     if (!made) {
       ::munmap(mapped, stack);
       break;

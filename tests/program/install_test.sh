@@ -32,4 +32,10 @@ warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 MANWIDTH=80 man -l "$page" 2>/dev/null |
   grep -q 'File not found, or could not be opened.' ||
   fail "the rendered page lacks its DIAGNOSTICS"
+# The playground, where the build made it (emcc found), beside the page.
+if [ -f "$build/wasm/tarvok-playground.html" ]; then
+  playground=$prefix/share/doc/tarvok/tarvok-playground.html
+  cmp -s "$build/wasm/tarvok-playground.html" "$playground" ||
+    fail "no playground at $playground"
+fi
 echo "installed and rendered: $bin, $page"

@@ -1,0 +1,111 @@
+// window.tarvok.run(args, input): runs the WebAssembly build of tarvok
+// (tarvok.js, the factory tarvokModule) with the command line `args`
+// (without the program's name) and `input` as its standard input and as
+// tarvok_data.txt in its directory, which -f reads; resolves to
+// {status, stdout, stderr}. Each run is an instance of its own: the
+// program starts afresh, as from a shell. Also a CommonJS module for node,
+// where the tests run the same build: makeTarvok(tarvokModule).
+"use strict";
+(function (root) {
+  function makeTarvok(factory) {
+    const encoder = new TextEncoder();
+    const decoder = new TextDecoder("utf-8");
+    // Bytes gathered one at a time, in a buffer that doubles.
+    function byteSink() {
+      let bytes = new Uint8Array(1 << 12);
+      let size = 0;
+      return {
+        put(b) {
+          if (size === bytes.length) {
+            const grown = new Uint8Array(bytes.length * 2);
+            grown.set(bytes);
+            bytes = grown;
+          }
+          bytes[size++] = b;
+        },
+        bytes: () => bytes.slice(0, size),
+      };
+    }
+    // Runs once, the streams as bytes: {status, stdout, stderr}, the two
+    // streams Uint8Arrays.
+    async function runBytes(args, input) {
+      const stdin = typeof input === "string" ? encoder.encode(input)
+        : input instanceof Uint8Array ? input : new Uint8Array(0);
+      const out = byteSink();
+      const err = byteSink();
+      let status = null;
+      let read = 0;
+      // Under node each instance listens to the process for its own
+      // failures; those listeners go with the run.
+      const listened = typeof process === "object" && process.listeners
+        ? ["uncaughtException", "unhandledRejection"].map((e) => [e, process.listeners(e)])
+        : [];
+      // The WebAssembly is inlined in tarvok.js as a data: address, which
+      // the runtime would fetch where fetch exists, and the page's policy
+      // refuses every fetch; without it, the runtime decodes it in place.
+      const fetching = Object.getOwnPropertyDescriptor(root, "fetch");
+      if (fetching) root.fetch = undefined;
+      let starting;
+      try {
+        starting = factory({
+        noInitialRun: true,
+        // The runtime's own reports of a failure go to standard error,
+        // as the program's would, not to a console.
+        print: () => {},
+        printErr: () => {},
+        quit: (code, thrown) => {
+          status = code;
+          throw thrown;
+        },
+        onExit: (code) => {
+          status = code;
+        },
+        preRun: [(module) => {
+          module.FS.init(
+            () => (read < stdin.length ? stdin[read++] : null),
+            (byte) => { if (byte !== null) out.put(byte & 255); },
+            (byte) => { if (byte !== null) err.put(byte & 255); });
+          module.FS.writeFile("tarvok_data.txt", stdin);
+        }],
+        });
+      } finally {
+        if (fetching) Object.defineProperty(root, "fetch", fetching);
+      }
+      const instance = await starting;
+      let returned;
+      try {
+        returned = instance.callMain(args.map(String));
+      } catch (thrown) {
+        // A run the runtime could not finish (its stack or memory
+        // exhausted): reported as the shell reports a crash.
+        if (status === null) {
+          const message = "tarvok: " + (thrown && thrown.message
+            ? thrown.message : String(thrown)) + "\n";
+          for (const b of encoder.encode(message)) err.put(b);
+          status = 134;
+        }
+      }
+      for (const [event, before] of listened) {
+        for (const l of process.listeners(event)) {
+          if (!before.includes(l)) process.removeListener(event, l);
+        }
+      }
+      if (status === null) status = typeof returned === "number" ? returned : 1;
+      return { status, stdout: out.bytes(), stderr: err.bytes() };
+    }
+    async function run(args, input) {
+      const r = await runBytes(Array.from(args || []), input);
+      return {
+        status: r.status,
+        stdout: decoder.decode(r.stdout),
+        stderr: decoder.decode(r.stderr),
+      };
+    }
+    return { run, runBytes };
+  }
+  if (typeof module === "object" && module.exports) {
+    module.exports = { makeTarvok };
+  } else {
+    root.tarvok = makeTarvok(root.tarvokModule);
+  }
+})(typeof window === "object" ? window : globalThis);
