@@ -338,9 +338,9 @@ int searchTree(node& root, Visitor& visitor, searchRules rules) {
     }
   };
   // Folds a child's search value into the open position `at`, and tells
-  // the visitor of the children it then skips.
-  auto fold = [&visitor, strict, &rules, &orderOf](frame* at,
-                                                  int childValue) {
+  // the visitor of the children it then skips. (A default capture: the
+  // rules are used only by a visitor that follows the window.)
+  auto fold = [&, strict](frame* at, int childValue) {
     if (at->maximizing) {
       if (childValue > at->value) at->value = childValue;
       if (at->value < at->beta || (strict && at->value == at->beta)) {
