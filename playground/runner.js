@@ -10,18 +10,27 @@
   function makeTarvok(factory) {
     const encoder = new TextEncoder();
     const decoder = new TextDecoder("utf-8");
-    // Bytes gathered one at a time, in a buffer that doubles.
+    // Bytes gathered, one or a run at a time, in a buffer that doubles.
     function byteSink() {
       let bytes = new Uint8Array(1 << 12);
       let size = 0;
+      function room(more) {
+        if (size + more <= bytes.length) return;
+        let length = bytes.length * 2;
+        while (length < size + more) length *= 2;
+        const grown = new Uint8Array(length);
+        grown.set(bytes.subarray(0, size));
+        bytes = grown;
+      }
       return {
         put(b) {
-          if (size === bytes.length) {
-            const grown = new Uint8Array(bytes.length * 2);
-            grown.set(bytes);
-            bytes = grown;
-          }
+          room(1);
           bytes[size++] = b;
+        },
+        putAll(run) {
+          room(run.length);
+          bytes.set(run, size);
+          size += run.length;
         },
         bytes: () => bytes.slice(0, size),
       };
@@ -55,6 +64,14 @@
         printErr: () => {},
         quit: (code, thrown) => {
           status = code;
+          // The JavaScript engine's stack, which WebAssembly's calls take,
+          // ran out: said, as the program says what stops it.
+          if (thrown instanceof RangeError) {
+            for (const b of encoder.encode("tarvok: the page's stack ran out: "
+                + "the tree is nested too deep for this search here\n")) {
+              err.put(b);
+            }
+          }
           throw thrown;
         },
         onExit: (code) => {
@@ -65,6 +82,19 @@
             () => (read < stdin.length ? stdin[read++] : null),
             (byte) => { if (byte !== null) out.put(byte & 255); },
             (byte) => { if (byte !== null) err.put(byte & 255); });
+          // The runtime hands a write to those one byte a call; a trace
+          // of megabytes then takes seconds. Standard output and error
+          // take each write whole instead.
+          for (const [fd, sink] of [[1, out], [2, err]]) {
+            const stream = module.FS.streams && module.FS.streams[fd];
+            if (!stream || !stream.stream_ops) continue;
+            stream.stream_ops = Object.assign({}, stream.stream_ops, {
+              write: (s, buffer, offset, length) => {
+                sink.putAll(buffer.subarray(offset, offset + length));
+                return length;
+              },
+            });
+          }
           module.FS.writeFile("tarvok_data.txt", stdin);
         }],
         });

@@ -34,6 +34,8 @@
 // and labels). `jobs` is 0 for every core.
 struct treeOptions {
   unsigned jobs = 0;
+  bool guessGiven = false;  // guess=, which goes with algorithm='mtdf'
+  bool seedGiven = false;   // seed=, which goes with order='shuffle'
   readingRules reading = strictReading();
   outputRequest request;
 
@@ -47,7 +49,16 @@ struct treeOptions {
 
 // The rules of every search of a tree asked for with `request`.
 inline searchRules rulesOf(const outputRequest& request) {
-  return searchRules{request.root, request.cut};
+  searchRules rules{request.root, request.cut};
+  rules.order = request.order;
+  rules.seed = request.seed;
+  return rules;
+}
+
+// What the algorithm and order of `request` are asked to do, as the
+// program's writeResult asks it of --json and --explain.
+inline algorithmRules algorithmRulesOf(const outputRequest& request) {
+  return algorithmRules{rulesOf(request), request.algorithm, request.guess};
 }
 
 // The threads a run with `options` evaluates on: --jobs's N, or every core

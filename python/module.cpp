@@ -75,6 +75,24 @@ Choice choiceOf(py::handle value, const char* name,
                         py::repr(value).cast<std::string>());
 }
 
+// A whole number in `Number`'s range, as the keyword `name` takes it.
+template <class Number>
+Number wholeNumberOf(py::handle value, const char* name) {
+  if (PyBool_Check(value.ptr()) || !PyLong_Check(value.ptr())) {
+    throw py::type_error(std::string(name) + " must be an int");
+  }
+  const py::int_ n = py::reinterpret_borrow<py::int_>(value);
+  const py::int_ low(std::numeric_limits<Number>::min());
+  const py::int_ high(std::numeric_limits<Number>::max());
+  if (n < low || n > high) {
+    throw py::value_error(
+        std::string(name) + " must be from " +
+        std::to_string(std::numeric_limits<Number>::min()) + " to " +
+        std::to_string(std::numeric_limits<Number>::max()));
+  }
+  return n.cast<Number>();
+}
+
 const keyword readingKeywords[] = {
     {"strict", "True",
      [](treeOptions& o, py::handle v) {
@@ -103,7 +121,50 @@ const keyword readingKeywords[] = {
        o.request.cut = choiceOf<cutRule>(
            v, "cut", {{"equal", cutRule::equal}, {"strict", cutRule::strict}});
      }},
+    {"algorithm", "'alphabeta'",
+     [](treeOptions& o, py::handle v) {
+       o.request.algorithm = choiceOf<searchAlgorithm>(
+           v, "algorithm",
+           {{"minimax", searchAlgorithm::minimax},
+            {"alphabeta", searchAlgorithm::alphabeta},
+            {"pvs", searchAlgorithm::pvs},
+            {"mtdf", searchAlgorithm::mtdf},
+            {"sss", searchAlgorithm::sss}});
+       o.request.figures = true;
+     }},
+    {"order", "'as-written'",
+     [](treeOptions& o, py::handle v) {
+       o.request.order = choiceOf<moveOrder>(
+           v, "order",
+           {{"as-written", moveOrder::asWritten},
+            {"best", moveOrder::best},
+            {"worst", moveOrder::worst},
+            {"shuffle", moveOrder::shuffle}});
+       o.request.figures = true;
+     }},
+    {"guess", "0",
+     [](treeOptions& o, py::handle v) {
+       o.request.guess = wholeNumberOf<int>(v, "guess");
+       o.guessGiven = true;
+     }},
+    {"seed", "1",
+     [](treeOptions& o, py::handle v) {
+       o.request.seed = wholeNumberOf<std::uint64_t>(v, "seed");
+       o.seedGiven = true;
+     }},
 };
+
+// What the keywords of a search leave wrong together, as the program's
+// usage errors say it.
+void checkSearchKeywords(const treeOptions& options) {
+  if (options.guessGiven &&
+      options.request.algorithm != searchAlgorithm::mtdf) {
+    throw py::value_error("guess goes with algorithm='mtdf'");
+  }
+  if (options.seedGiven && options.request.order != moveOrder::shuffle) {
+    throw py::value_error("seed goes with order='shuffle'");
+  }
+}
 
 // The options `kwargs` give `function`, which also takes the keywords in
 // `own` (their values go to `ownValues`, in order, where given).
@@ -135,6 +196,7 @@ treeOptions optionsOf(const char* function, const py::kwargs& kwargs,
                            "'");
     }
   }
+  checkSearchKeywords(options);
   return options;
 }
 
@@ -486,7 +548,49 @@ py::dict namesOf(evaluatedTree& tree) {
   return names;
 }
 
+// Raises ValueError where the program's usage error would stop `what`:
+// the outputs that draw alpha-beta's own search take no other algorithm,
+// and the page and the names, which follow the written order, no other
+// order.
+void checkDrawn(const evaluatedTree& tree, const char* what, bool names) {
+  const outputRequest& r = tree.request();
+  const std::string w(what);
+  const bool drawing = w == "tree" || w == "dot" || w == "html" ||
+                       w == "search" || w == "practice";
+  if (drawing && r.algorithm != searchAlgorithm::alphabeta) {
+    throw py::value_error(w + " shows alpha-beta's search: not with "
+                              "algorithm='" +
+                          std::string(algorithmName(r.algorithm)) + "'");
+  }
+  if (r.order == moveOrder::asWritten) return;
+  const std::string order = "order='" + std::string(orderName(r.order)) + "'";
+  if (w == "html") {
+    throw py::value_error(
+        "html draws the search with the children as written: not with " +
+        order);
+  }
+  if (names) {
+    throw py::value_error("names names positions in written order: not "
+                          "with " + order);
+  }
+}
+
+// The "search" object of --json for a tree read with algorithm= or
+// order=, as the program writes it.
+py::object searchOf(evaluatedTree& tree) {
+  std::string text;
+  {
+    py::gil_scoped_release released;
+    tree.onStack([&] {
+      text = searchFiguresJson(
+          runAlgorithm(tree.root(), algorithmRulesOf(tree.request())));
+    });
+  }
+  return py::module_::import("json").attr("loads")(py::str(text));
+}
+
 py::dict analysisOf(evaluatedTree& tree, bool names) {
+  checkDrawn(tree, "analysis", names);
   const evaluatedTree::analysis& a = figuresOf(tree);
   py::dict d;
   d["value"] = tree.root().getValue();
@@ -504,6 +608,7 @@ py::dict analysisOf(evaluatedTree& tree, bool names) {
   d["leaves"] = a.figures.size.leaves;
   d["height"] = a.figures.size.height;
   d["alpha_beta"] = alphaBetaOf(tree);
+  if (tree.request().figures) d["search"] = searchOf(tree);
   if (names) d["names"] = namesOf(tree);
   return d;
 }
@@ -718,6 +823,7 @@ program's outputs write.)doc");
   method(
       "explain",
       [](evaluatedTree& t, bool names) {
+        checkDrawn(t, "explain", names);
         outputRequest r = t.request();
         r.form = outputFormat::explain;
         r.labels.names = names;
@@ -727,7 +833,27 @@ program's outputs write.)doc");
       "The report of --explain, with --names where names is True.");
   method(
       "trace",
-      [](evaluatedTree& t, py::object depth, bool names) {
+      [](evaluatedTree& t, py::object depth, bool names) -> py::list {
+        checkDrawn(t, "trace", names);
+        if (t.request().algorithm != searchAlgorithm::alphabeta ||
+            t.request().order != moveOrder::asWritten) {
+          // Another algorithm's events, passes and re-searches, or a cut's
+          // skipped moves in the order searched: as the program writes
+          // them, one JSON object a line.
+          outputRequest r = t.request();
+          r.form = outputFormat::jsonTrace;
+          r.depth = depthOf(depth);
+          const py::object loads = py::module_::import("json").attr("loads");
+          py::list events;
+          const std::string text = written(t, r);
+          for (std::size_t from = 0; from < text.size();) {
+            std::size_t end = text.find('\n', from);
+            if (end == std::string::npos) end = text.size();
+            events.append(loads(py::str(text.substr(from, end - from))));
+            from = end + 1;
+          }
+          return events;
+        }
         std::optional<breadthFirstNumbers> numbers;
         if (names) numbers.emplace(t.root());
         traceCollector collector(depthOf(depth), numbers ? &*numbers : nullptr);
@@ -742,6 +868,7 @@ program's outputs write.)doc");
       "tree",
       [](evaluatedTree& t, py::object depth, bool search, bool names,
          bool ascii, bool blank) {
+        checkDrawn(t, "tree", names);
         outputRequest r = t.request();
         r.form = outputFormat::tree;
         r.depth = depthOf(depth);
@@ -759,6 +886,7 @@ program's outputs write.)doc");
       "dot",
       [](evaluatedTree& t, py::object depth, bool search, bool names,
          bool blank) {
+        checkDrawn(t, "dot", names);
         outputRequest r = t.request();
         r.form = outputFormat::dot;
         r.depth = depthOf(depth);
@@ -772,6 +900,8 @@ program's outputs write.)doc");
   method(
       "html",
       [](evaluatedTree& t, py::object depth, bool names, bool practice) {
+        checkDrawn(t, practice ? "practice" : "html", names);
+        checkDrawn(t, "html", names);
         outputRequest r = t.request();
         r.form = outputFormat::html;
         r.depth = depthOf(depth);
@@ -786,16 +916,35 @@ program's outputs write.)doc");
       "names is --names, practice --practice (a page that asks and grades).");
   method(
       "_repr_html_",
-      [](evaluatedTree& t) {
+      [](evaluatedTree& t) -> py::object {
+        // The page draws alpha-beta as written; for another search the
+        // notebook shows repr() instead.
+        if (t.request().algorithm != searchAlgorithm::alphabeta ||
+            t.request().order != moveOrder::asWritten) {
+          return py::none();
+        }
         outputRequest r = t.request();
         r.form = outputFormat::html;
-        return "<iframe class=\"tarvok-page\" title=\"tarvok: the "
+        return py::str("<iframe class=\"tarvok-page\" title=\"tarvok: the "
                "alpha-beta search, step by step\" sandbox=\"allow-scripts\" "
                "style=\"width: 100%; height: 36em; border: 1px solid "
                "#ccc;\" srcdoc=\"" +
-               attributeText(written(t, r)) + "\"></iframe>";
+               attributeText(written(t, r)) + "\"></iframe>");
       },
       "The page of html(), in an iframe of its own, for Jupyter.");
+  method(
+      "notation",
+      [](evaluatedTree& t) {
+        outputRequest r = t.request();
+        r.form = outputFormat::notation;
+        std::string text = written(t, r);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return textOf(text);
+      },
+      "The tree in the plain notation without white space, as --notation\n"
+      "writes it (without its line end): the children in the order of\n"
+      "order=, so that with the default it is the canonical form of the\n"
+      "text read.");
   method("__repr__", &reprOf);
 
   py::options options;
@@ -811,8 +960,12 @@ minimizing player move at the root (--root=min). jobs is --jobs: how many
 threads a large tree (256 KiB or more) is read and evaluated on, every core
 by default. cut='strict' is --cut=strict, the tie rule: alpha-beta stops
 a position only once its value passes the bound, not when it reaches it;
-every figure and output of the tree follows it. name is what messages call
-the text. A leaf out of range or groups nested deeper than 10000 raise
+every figure and output of the tree follows it. algorithm= ('minimax',
+'alphabeta', 'pvs', 'mtdf', 'sss'), order= ('as-written', 'best', 'worst',
+'shuffle'), guess= (with 'mtdf') and seed= (with 'shuffle') are
+--algorithm, --order, --guess and --seed: with algorithm or order given,
+analysis() has the "search" key and explain() its lines, and every search
+takes the children in that order. name is what messages call the text. A leaf out of range or groups nested deeper than 10000 raise
 TreeError; memory refused raises MemoryError. Read with strict=False, a
 text that strict reading rejects is read, and the Tree's warnings hold
 what -f would warn of. The GIL is released while the tree is read.)doc")

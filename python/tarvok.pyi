@@ -9,6 +9,8 @@ _Text = Union[str, bytes, bytearray, memoryview]
 _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 _Player = Literal["max", "min"]
 _Cut = Literal["equal", "strict"]
+_Algorithm = Literal["minimax", "alphabeta", "pvs", "mtdf", "sss"]
+_Order = Literal["as-written", "best", "worst", "shuffle"]
 
 class TreeError(ValueError):
     """A tree text that cannot be read; str() is the program's message."""
@@ -43,6 +45,7 @@ class Tree:
     def warnings(self) -> list[str]: ...
     def analysis(self, *, names: bool = False) -> dict[str, Any]: ...
     def explain(self, *, names: bool = False) -> str: ...
+    def notation(self) -> str: ...
     def trace(
         self, depth: Optional[int] = None, *, names: bool = False
     ) -> list[dict[str, Any]]: ...
@@ -76,6 +79,10 @@ def read(
     root: _Player = "max",
     jobs: Optional[int] = None,
     cut: _Cut = "equal",
+    algorithm: _Algorithm = "alphabeta",
+    order: _Order = "as-written",
+    guess: int = 0,
+    seed: int = 1,
     name: str = "<string>",
 ) -> Tree: ...
 def read_file(
@@ -85,6 +92,10 @@ def read_file(
     root: _Player = "max",
     jobs: Optional[int] = None,
     cut: _Cut = "equal",
+    algorithm: _Algorithm = "alphabeta",
+    order: _Order = "as-written",
+    guess: int = 0,
+    seed: int = 1,
 ) -> Tree: ...
 def read_lines(
     lines: Union[_Text, Iterable[_Text], IO[str], IO[bytes]],
@@ -93,5 +104,9 @@ def read_lines(
     root: _Player = "max",
     jobs: Optional[int] = None,
     cut: _Cut = "equal",
+    algorithm: _Algorithm = "alphabeta",
+    order: _Order = "as-written",
+    guess: int = 0,
+    seed: int = 1,
     name: Optional[str] = None,
 ) -> Iterator[Union[Tree, TreeError]]: ...

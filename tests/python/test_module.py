@@ -449,3 +449,65 @@ def test_a_tree_is_made_only_by_reading_and_may_be_referred_to_weakly():
         assert ref().best_moves == [1]
         del t
         assert ref() is None
+
+
+# Every algorithm and order, on random trees and the example: the value,
+# the "search" object, the report and the JSON trace are the program's.
+SEARCHES = [
+    ({"algorithm": "minimax"}, ["--algorithm=minimax"]),
+    ({"algorithm": "pvs", "order": "best"}, ["--algorithm=pvs", "--order=best"]),
+    ({"algorithm": "mtdf", "guess": 5}, ["--algorithm=mtdf", "--guess=5"]),
+    ({"algorithm": "mtdf", "guess": -2147483648}, ["--algorithm=mtdf", "--guess=-2147483648"]),
+    ({"algorithm": "sss", "order": "worst"}, ["--algorithm=sss", "--order=worst"]),
+    ({"order": "shuffle", "seed": 7}, ["--order=shuffle", "--seed=7"]),
+    ({"order": "best", "cut": "strict"}, ["--order=best", "--cut=strict"]),
+]
+
+
+def test_the_search_keywords_give_what_the_program_gives(rng):
+    texts = [EXAMPLE, TIE] + [random_tree(rng, 3)[0] for _ in range(6)]
+    for keywords, args in SEARCHES:
+        for text in texts:
+            t = tarvok.read(text, **keywords)
+            want = program_json(text, *args)
+            assert t.value == want["value"]
+            assert t.analysis() == want, (keywords, text)
+            _, report, _ = run_program(["--explain", *args, "-"], text)
+            assert t.explain() == report
+            _, trace, _ = run_program(["--trace", "--json", *args, "-"], text)
+            assert t.trace() == [json.loads(line) for line in trace.splitlines()]
+            _, written, _ = run_program(["--notation", *args, "-"], text)
+            assert t.notation() + "\n" == written
+        (lined,) = tarvok.read_lines([texts[-1]], **keywords)
+        assert lined.analysis()["search"] == program_json(texts[-1], *args)["search"]
+    # Without them, no "search" key, as the program writes none.
+    assert "search" not in tarvok.read(EXAMPLE).analysis()
+    assert tarvok.read(EXAMPLE, order="as-written").analysis()["search"]["order"] == "as-written"
+
+
+def test_the_search_keywords_refuse_what_the_program_refuses():
+    pvs = tarvok.read(EXAMPLE, algorithm="pvs")
+    best = tarvok.read(EXAMPLE, order="best")
+    for call, message in [
+        (lambda: pvs.tree(), "tree shows alpha-beta's search: not with algorithm='pvs'"),
+        (lambda: pvs.dot(), "dot shows alpha-beta's search"),
+        (lambda: pvs.html(), "html shows alpha-beta's search"),
+        (lambda: pvs.html(practice=True), "practice shows alpha-beta's search"),
+        (lambda: best.html(), "html draws the search with the children as written"),
+        (lambda: best.explain(names=True), "names names positions in written order"),
+        (lambda: best.trace(names=True), "names names positions in written order"),
+        (lambda: tarvok.read(EXAMPLE, guess=3), "guess goes with algorithm='mtdf'"),
+        (lambda: tarvok.read(EXAMPLE, algorithm="sss", guess=3), "guess goes with"),
+        (lambda: tarvok.read(EXAMPLE, seed=3), "seed goes with order='shuffle'"),
+        (lambda: tarvok.read(EXAMPLE, order="random"), "order must be 'as-written', 'best'"),
+        (lambda: tarvok.read(EXAMPLE, algorithm="mtdf", guess=2**31), "guess must be from"),
+        (lambda: tarvok.read(EXAMPLE, algorithm="mtdf", guess=-2**31 - 1), "guess must be from"),
+    ]:
+        with pytest.raises(ValueError, match=re.escape(message)):
+            call()
+    with pytest.raises(TypeError):
+        tarvok.read(EXAMPLE, algorithm="mtdf", guess=1.5)
+    # The best order draws fine where the page is not asked for, and a
+    # notebook shows repr() for what the page cannot draw.
+    assert best.tree() == run_program(["--tree", "--order=best", "-"], EXAMPLE)[1]
+    assert pvs._repr_html_() is None and best._repr_html_() is None

@@ -37,6 +37,13 @@ export const optionSets = {
   json_trace: { args: ["--lenient", "--trace", "--json"], operand: "-" },
   html: { args: ["--lenient", "--html=3"], operand: "-" },
   html_names: { args: ["--lenient", "--html=2", "--names", "--root=min"], operand: "-" },
+  // The searches of --algorithm and --order's figures recurse a call a
+  // level, and a WebAssembly call is one of the JavaScript engine's, whose
+  // stack takes some 4,000 of them: deeper inputs are left out (and
+  // counted), and the runner says why such a run stops.
+  explain_mtdf_best: { args: ["--lenient", "--explain", "--algorithm=mtdf", "--guess=3", "--order=best"], operand: "-", deepest: 3000 },
+  json_pvs: { args: ["--lenient", "--json", "--algorithm=pvs"], operand: "-", deepest: 3000 },
+  notation_shuffle: { args: ["--lenient", "--notation", "--order=shuffle", "--seed=5"], operand: "-" },
   lines: { args: ["--lines", "--jobs=4"], operand: "-" },
   lines_lenient_json: { args: ["--lines", "--lenient", "--json"], operand: "-" },
   cli: { args: null, operand: null },
@@ -73,9 +80,21 @@ function inputs() {
   return files;
 }
 
+// How deep the groups of `bytes` nest, counting "(" and ")".
+function nesting(bytes) {
+  let depth = 0;
+  let deepest = 0;
+  for (const b of bytes) {
+    if (b === 0x28 && ++depth > deepest) deepest = depth;
+    if (b === 0x29 && depth > 0) --depth;
+  }
+  return deepest;
+}
+
 // The command line and standard input for one input file.
 function caseOf(bytes) {
   if (set.args) {
+    if (set.deepest && nesting(bytes) > set.deepest) return null;
     return { args: set.operand ? [...set.args, set.operand] : set.args, input: bytes };
   }
   // A cli corpus file: its lines are the arguments, after "--" none; the
@@ -156,7 +175,8 @@ try {
 } finally {
   rmSync(scratch, { recursive: true, force: true });
 }
+const why = set.deepest ? `nested deeper than ${set.deepest}` : "a NUL in an argument";
 console.log(`${setName}: ${runs} runs, ${differences.length} differences` +
-            (left ? ` (${left} inputs left out: a NUL in an argument)` : ""));
+            (left ? ` (${left} inputs left out: ${why})` : ""));
 for (const d of differences.slice(0, 20)) console.log(d);
 process.exit(differences.length === 0 && runs > 0 ? 0 : 1);
