@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -220,6 +221,38 @@ commandLine usageError(commandLine line, std::string message) {
   return line;
 }
 
+// Sets `chosen` to what the word `value` stands for among `words`, for
+// the option that takes one word (--root=PLAYER, --warnings=WHEN,
+// --cut=RULE); a message if there is no value or it is none of them:
+// "option '--cut' needs a value: --cut=equal or --cut=strict" or "--cut=RULE
+// takes 'equal' or 'strict', not 'x'".
+template <class Choice>
+std::optional<std::string> chooseWord(
+    const longOption& option, bool hasValue, std::string_view value,
+    std::initializer_list<std::pair<std::string_view, Choice>> words,
+    Choice& chosen) {
+  for (const auto& [word, choice] : words) {
+    if (value == word) {
+      chosen = choice;
+      return std::nullopt;
+    }
+  }
+  const std::string name(option.name);
+  std::string forms;  // --cut=equal or --cut=strict
+  std::string listed;  // 'equal' or 'strict'
+  std::size_t i = 0;
+  for (const auto& word : words) {
+    const char* const between =
+        i == 0 ? "" : i + 1 == words.size() ? " or " : ", ";
+    forms += between + ("--" + name + "=") + std::string(word.first);
+    listed += between + ("'" + std::string(word.first)) + "'";
+    ++i;
+  }
+  if (!hasValue) return "option '--" + name + "' needs a value: " + forms;
+  return std::string(option.form) + " takes " + listed + ", not " +
+         quoted(value);
+}
+
 // Applies `option`, given as `arg`, to `line`; a message if it cannot be.
 std::optional<std::string> applyOption(const longOption& option,
                                        std::string_view arg,
@@ -237,48 +270,20 @@ std::optional<std::string> applyOption(const longOption& option,
     return std::nullopt;
   }
   if (option.value == takes::player) {
-    if (value == "max") {
-      line.root = player::max;
-    } else if (value == "min") {
-      line.root = player::min;
-    } else if (!hasValue) {
-      return "option '--" + name + "' needs a value: --" + name +
-             "=max or --" + name + "=min";
-    } else {
-      return "--" + name + "=PLAYER takes 'max' or 'min', not " +
-             quoted(value);
-    }
-    return std::nullopt;
+    return chooseWord(option, hasValue, value,
+                      {{"max", player::max}, {"min", player::min}}, line.root);
   }
   if (option.value == takes::when) {
-    if (value == "auto") {
-      line.warnings = warningsWhen::automatic;
-    } else if (value == "always") {
-      line.warnings = warningsWhen::always;
-    } else if (value == "never") {
-      line.warnings = warningsWhen::never;
-    } else if (!hasValue) {
-      return "option '--" + name + "' needs a value: --" + name +
-             "=auto, --" + name + "=always or --" + name + "=never";
-    } else {
-      return "--" + name + "=WHEN takes 'auto', 'always' or 'never', not " +
-             quoted(value);
-    }
-    return std::nullopt;
+    return chooseWord(option, hasValue, value,
+                      {{"auto", warningsWhen::automatic},
+                       {"always", warningsWhen::always},
+                       {"never", warningsWhen::never}},
+                      line.warnings);
   }
   if (option.value == takes::rule) {
-    if (value == "equal") {
-      line.cut = cutRule::equal;
-    } else if (value == "strict") {
-      line.cut = cutRule::strict;
-    } else if (!hasValue) {
-      return "option '--" + name + "' needs a value: --" + name +
-             "=equal or --" + name + "=strict";
-    } else {
-      return "--" + name + "=RULE takes 'equal' or 'strict', not " +
-             quoted(value);
-    }
-    return std::nullopt;
+    return chooseWord(option, hasValue, value,
+                      {{"equal", cutRule::equal}, {"strict", cutRule::strict}},
+                      line.cut);
   }
   if (option.value == takes::algorithm || option.value == takes::order) {
     const bool algorithm = option.value == takes::algorithm;

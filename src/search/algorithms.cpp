@@ -21,51 +21,58 @@ void searchObserver::leave(const searchStep&, const searchOutcome&) {}
 
 namespace {
 
-constexpr struct {
-  searchAlgorithm algorithm;
+// A choice and the word that names it.
+template <class Choice>
+struct named {
+  Choice choice;
   std::string_view name;
-} algorithmNames[] = {{searchAlgorithm::minimax, "minimax"},
-                      {searchAlgorithm::alphabeta, "alphabeta"},
-                      {searchAlgorithm::pvs, "pvs"},
-                      {searchAlgorithm::mtdf, "mtdf"},
-                      {searchAlgorithm::sss, "sss"}};
+};
 
-constexpr struct {
-  moveOrder order;
-  std::string_view name;
-} orderNames[] = {{moveOrder::asWritten, "as-written"},
-                  {moveOrder::best, "best"},
-                  {moveOrder::worst, "worst"},
-                  {moveOrder::shuffle, "shuffle"}};
+constexpr named<searchAlgorithm> algorithmNames[] = {
+    {searchAlgorithm::minimax, "minimax"},
+    {searchAlgorithm::alphabeta, "alphabeta"},
+    {searchAlgorithm::pvs, "pvs"},
+    {searchAlgorithm::mtdf, "mtdf"},
+    {searchAlgorithm::sss, "sss"}};
+
+constexpr named<moveOrder> orderNames[] = {{moveOrder::asWritten, "as-written"},
+                                           {moveOrder::best, "best"},
+                                           {moveOrder::worst, "worst"},
+                                           {moveOrder::shuffle, "shuffle"}};
+
+template <class Choice, std::size_t n>
+std::string_view nameIn(const named<Choice> (&table)[n], Choice choice) {
+  for (const auto& entry : table) {
+    if (entry.choice == choice) return entry.name;
+  }
+  return {};
+}
+
+template <class Choice, std::size_t n>
+std::optional<Choice> choiceIn(const named<Choice> (&table)[n],
+                               std::string_view name) {
+  for (const auto& entry : table) {
+    if (entry.name == name) return entry.choice;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
 std::string_view algorithmName(searchAlgorithm algorithm) {
-  for (const auto& entry : algorithmNames) {
-    if (entry.algorithm == algorithm) return entry.name;
-  }
-  return {};
+  return nameIn(algorithmNames, algorithm);
 }
 
 std::optional<searchAlgorithm> algorithmNamed(std::string_view name) {
-  for (const auto& entry : algorithmNames) {
-    if (entry.name == name) return entry.algorithm;
-  }
-  return std::nullopt;
+  return choiceIn(algorithmNames, name);
 }
 
 std::string_view orderName(moveOrder order) {
-  for (const auto& entry : orderNames) {
-    if (entry.order == order) return entry.name;
-  }
-  return {};
+  return nameIn(orderNames, order);
 }
 
 std::optional<moveOrder> orderNamed(std::string_view name) {
-  for (const auto& entry : orderNames) {
-    if (entry.name == name) return entry.order;
-  }
-  return std::nullopt;
+  return choiceIn(orderNames, name);
 }
 
 namespace {
