@@ -15,8 +15,9 @@ std::string number(double value) {
 }
 
 std::string orderWords(moveOrder order) {
-  return order == moveOrder::asWritten ? "as written"
-                                       : std::string(orderName(order)) + " first";
+  if (order == moveOrder::asWritten) return "as written";
+  if (order == moveOrder::shuffle) return "shuffled";
+  return std::string(orderName(order)) + " first";
 }
 
 // The levels the report lists before "and N more".

@@ -529,8 +529,9 @@ commandLine parseCommandLine(const std::vector<std::string>& args) {
   }
   if (line.generationOptions && !line.generate) {
     return usageError(line,
-                      "--seed, --depth, --fanout, --values, --distinct and "
-                      "--min-pruned go with --generate");
+                      "--depth, --fanout, --values, --distinct and "
+                      "--min-pruned go with --generate, and --seed with "
+                      "--generate or --order=shuffle");
   }
   if (line.strict && line.lenient) {
     return usageError(line,

@@ -148,6 +148,11 @@ TEST_F(searchExperiments, ExplainEndsWithTheFigures) {
   EXPECT_EQ(tail, done.out.substr(done.out.size() - tail.size()));
   const binaryRun plain = run({"--explain", "tree.txt"});
   EXPECT_EQ(std::string::npos, plain.out.find("search:"));
+  // A shuffle has no "first": it names the order as what it is.
+  const binaryRun shuffled =
+      run({"--explain", "--order=shuffle", "--seed=2", "tree.txt"});
+  EXPECT_NE(std::string::npos,
+            shuffled.out.find("search:       alphabeta, children shuffled\n"));
 }
 
 TEST_F(searchExperiments, BatchesGiveEveryTreesFigures) {
@@ -342,8 +347,8 @@ TEST_F(searchExperiments, UsageErrorsSayWhatGoesWithWhat) {
        "--order=RULE takes 'as-written', 'best', 'worst' or 'shuffle', not "
        "'random'"},
       {__LINE__, {"--order=best", "--seed=3"},
-       "--seed, --depth, --fanout, --values, --distinct and --min-pruned go "
-       "with --generate"},
+       "--depth, --fanout, --values, --distinct and --min-pruned go with "
+       "--generate, and --seed with --generate or --order=shuffle"},
       {__LINE__, {"--trace", "--names", "--order=worst"},
        "--names names positions in written order: not with --order=worst"},
       {__LINE__, {"--generate=2", "--order=best"},

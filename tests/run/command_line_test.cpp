@@ -249,11 +249,11 @@ TEST(commandLineTwice, TwoModesOrTwoOutputsAreAUsageError) {
       {__LINE__, {"--generate=1", "--min-pruned"},
        "option '--min-pruned' needs a value: --min-pruned=K"},
       {__LINE__, {"--depth=2", "-"},
-       "--seed, --depth, --fanout, --values, --distinct and --min-pruned go "
-       "with --generate"},
+       "--depth, --fanout, --values, --distinct and --min-pruned go with "
+       "--generate, and --seed with --generate or --order=shuffle"},
       {__LINE__, {"--distinct", "-"},
-       "--seed, --depth, --fanout, --values, --distinct and --min-pruned go "
-       "with --generate"},
+       "--depth, --fanout, --values, --distinct and --min-pruned go with "
+       "--generate, and --seed with --generate or --order=shuffle"},
       {__LINE__, {"--generate=2", "-"},
        "--generate writes trees and reads nothing: not with -f, --lines or an "
        "input"},
