@@ -123,9 +123,9 @@ using readingDetail::groupMark;
 using readingDetail::tapeWord;
 
 // For plainTree: the tape as readWholeText writes it for the root's group,
-// into room for a word a byte of text and one more, which every plain
-// text fits (a leaf takes at least a byte and its "," or ")", a group its
-// two brackets and two words).
+// into room for two words a byte of text and one more: a leaf writes one
+// word for at least a byte, a "(" two words for its one byte, and a text
+// of "(" bytes alone, left unclosed, writes all of them before it fails.
 struct tapeWriter {
   explicit tapeWriter(tapeWord* room) : start(room), next(room + 1) {
     *start = 0;
@@ -167,12 +167,13 @@ std::optional<int> plainValue(std::string_view text, player root) {
 }
 
 bool plainTree(std::string_view text, player root, node& into) {
-  // The tape's room, kept from tree to tree on each thread; at most a word
-  // a byte of the largest text taken.
+  // The tape's room, kept from tree to tree on each thread; at most two
+  // words a byte of the largest text taken.
   thread_local std::vector<tapeWord> room;
   if (text.size() >= defaultSplitBytes) return false;
   try {
-    if (room.size() < text.size() + 1) room.resize(text.size() + 1);
+    const std::size_t words = 2 * text.size() + 1;
+    if (room.size() < words) room.resize(words);
   } catch (const std::bad_alloc&) {
     return false;  // the full reading meets the same shortage
   }

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/reference_model.h"
@@ -363,6 +364,24 @@ TEST(plainTree, AgreesWithTheFullReadingOnSlippedTexts) {
   }
   EXPECT_GT(taken, 4000);
   EXPECT_LT(taken, 9000);
+}
+
+TEST(plainTree, WritesNoWordPastItsRoomOnAFreshThread) {
+  // A thread's first text sizes the room: groups opened and never closed
+  // write two words a byte, the most any text writes, before the pass
+  // gives up; under AddressSanitizer a word past the room fails here.
+  for (const std::string& text :
+       {std::string(plainValueDepth - 1, '('),
+        std::string(plainValueDepth - 1, '(') + "x", std::string("(((")}) {
+    SCOPED_TRACE(text);
+    bool taken = true;
+    std::string difference;
+    std::thread([&] {
+      difference = plainTreeDifference(text, player::max, taken);
+    }).join();
+    EXPECT_FALSE(taken);
+    EXPECT_EQ("", difference);
+  }
 }
 
 TEST(plainTree, LeavesTextsOfTheSplitSizeToTheFullReading) {
