@@ -139,11 +139,15 @@ inline std::uint64_t eight(std::uint32_t n) {
          pair(low % 100) << 48;
 }
 
-// How many digits `n` has.
+// How many digits `n` has: from its bit length, log10(2) being close to
+// 1233 / 4096, a guess that is exact or one too many, and one comparison.
 inline int length(std::uint32_t n) {
-  return 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000) +
-         (n >= 100000) + (n >= 1000000) + (n >= 10000000) + (n >= 100000000) +
-         (n >= 1000000000);
+  static constexpr std::uint32_t powers[] = {
+      0,      10,      100,      1000,      10000,
+      100000, 1000000, 10000000, 100000000, 1000000000};
+  const int bits = 32 - __builtin_clz(n | 1);
+  const int guess = (bits * 1233) >> 12;
+  return guess + 1 - (n < powers[guess]);
 }
 
 // Writes the last `digits` <= 8 of `eightDigits`: 8 bytes, the extra ones

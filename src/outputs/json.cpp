@@ -23,14 +23,22 @@ struct prunedPathWriter {
   bool first = true;
   template <class Path>
   void write(const Path& path) {
-    out << (first ? "[" : ", [");
+    constexpr std::size_t room = 32;
+    char* at = out.reserve(room);
+    at = first ? putText(at, "[") : putText(at, ", [");
     first = false;
-    const char* separator = "";
+    bool head = true;
     for (std::size_t move : path) {
-      out << separator << move;
-      separator = ", ";
+      if (!head) {
+        out.commit(at);
+        at = out.reserve(room);
+        at = putText(at, ", ");
+      }
+      head = false;
+      at = putDecimal(at, std::uint64_t{move});
     }
-    out << ']';
+    *at++ = ']';
+    out.commit(at);
   }
   void enter(const searchStep& step) { tracker.at(step); }
   void skip(const searchStep& step) {
@@ -117,58 +125,91 @@ void writeSearchKey(node& root, const algorithmRules& figures,
 void writeJson(node& root, std::ostream& stream, searchRules rules,
                std::string_view recordKeys, bool names,
                const algorithmRules* experiment) {
-  prunedPathKeeper keeper;
+  // Kept from record to record on each thread, with the room it took: a
+  // batch writes a record for each of a million small trees.
+  thread_local prunedPathKeeper keeper;
+  keeper.kept.clear();
+  keeper.overflowed = false;
   const treeAnalysis figures = analyzeTree(root, keeper, rules);
   const treeSize& size = figures.size;
   const searchFigures& search = figures.search;
   const int value = root.getValue();
   const std::size_t moves = root.getChildCount();
   blockWriter out(stream);
-  out << '{' << recordKeys << "\"value\": " << value << ", \"best_moves\": [";
-  const char* separator = "";
+  // The pieces of known bound go straight into the block's room, each
+  // number by putDecimal, which may write past its end within the room.
+  constexpr std::size_t room = 64;
+  out << '{' << recordKeys;
+  char* at = out.reserve(room);
+  at = putText(at, "\"value\": ");
+  at = putDecimal(at, value);
+  at = putText(at, ", \"best_moves\": [");
+  out.commit(at);
+  bool first = true;
   for (std::size_t move = 0; move < moves; ++move) {
     if (root.getChildAt(static_cast<int>(move))->getValue() == value) {
-      out << separator << move + 1;
-      separator = ", ";
+      at = out.reserve(room);
+      if (!first) at = putText(at, ", ");
+      first = false;
+      at = putDecimal(at, std::uint64_t{move + 1});
+      out.commit(at);
     }
   }
   out << "], \"move_values\": [";
-  separator = "";
   for (std::size_t move = 0; move < moves; ++move) {
-    out << separator << root.getChildAt(static_cast<int>(move))->getValue();
-    separator = ", ";
+    at = out.reserve(room);
+    if (move != 0) at = putText(at, ", ");
+    at = putDecimal(at, root.getChildAt(static_cast<int>(move))->getValue());
+    out.commit(at);
   }
   out << "], \"line\": [";
-  separator = "";
+  first = true;
   for (const lineStep& step : lineOfPlay(root)) {
-    out << separator << "{\"move\": " << step.move
-        << ", \"value\": " << step.value << '}';
-    separator = ", ";
+    at = out.reserve(room);
+    if (!first) at = putText(at, ", ");
+    first = false;
+    at = putText(at, "{\"move\": ");
+    at = putDecimal(at, std::uint64_t{step.move});
+    at = putText(at, ", \"value\": ");
+    at = putDecimal(at, step.value);
+    *at++ = '}';
+    out.commit(at);
   }
-  out << "], \"positions\": " << size.positions
-      << ", \"leaves\": " << size.leaves << ", \"height\": " << size.height
-      << ", \"alpha_beta\": {\"value\": " << search.value
-      << ", \"visited\": " << search.visited
-      << ", \"leaves_visited\": " << search.leavesVisited << ", \"pruned\": [";
+  at = out.reserve(4 * room);
+  at = putText(at, "], \"positions\": ");
+  at = putDecimal(at, std::uint64_t{size.positions});
+  at = putText(at, ", \"leaves\": ");
+  at = putDecimal(at, std::uint64_t{size.leaves});
+  at = putText(at, ", \"height\": ");
+  at = putDecimal(at, size.height);
+  at = putText(at, ", \"alpha_beta\": {\"value\": ");
+  at = putDecimal(at, search.value);
+  at = putText(at, ", \"visited\": ");
+  at = putDecimal(at, std::uint64_t{search.visited});
+  at = putText(at, ", \"leaves_visited\": ");
+  at = putDecimal(at, std::uint64_t{search.leavesVisited});
+  at = putText(at, ", \"pruned\": [");
+  out.commit(at);
   prunedPathWriter paths{out, {}};
   if (keeper.overflowed) {
     searchTree(root, paths, rules);
   } else {
-    std::vector<std::size_t> path;
-    for (std::size_t i = 0; i < keeper.kept.size(); i += 1 + path.size()) {
-      const auto from = keeper.kept.begin() + static_cast<std::ptrdiff_t>(i);
-      path.assign(from + 1, from + 1 + static_cast<std::ptrdiff_t>(*from));
-      paths.write(path);
+    const std::size_t* const kept = keeper.kept.data();
+    for (std::size_t i = 0; i < keeper.kept.size(); i += 1 + kept[i]) {
+      paths.write(pathTracker::view{kept + i + 1, kept + i + 1 + kept[i]});
     }
   }
   out << ']';
   // The leaves inside the pruned subtrees, the homework's answer, take a
   // second search, made only when something is pruned.
   out << ", \"pruned_leaves\": [";
-  const char* leafSeparator = "";
+  bool firstLeaf = true;
   auto writeLeaf = [&](int leaf) {
-    out << leafSeparator << leaf;
-    leafSeparator = ", ";
+    char* at = out.reserve(room);
+    if (!firstLeaf) at = putText(at, ", ");
+    firstLeaf = false;
+    at = putDecimal(at, leaf);
+    out.commit(at);
     return true;
   };
   if (search.pruned != 0) {

@@ -177,6 +177,19 @@ constexpr int plainValueDepth = 256;
 std::optional<int> plainValue(std::string_view text,
                               player root = player::max);
 
+// plainTree()
+//
+// For the texts plainValue takes that are shorter than defaultSplitBytes,
+// puts in `into` the tree evaluateText gives for `text` with `root` moving
+// at the root, its links final, and returns true: read in one pass that
+// checks the text against the plain form as it writes the full reading's
+// tape, into room each thread keeps from one text to the next, then built
+// and evaluated as the full reading does. Returns false for any other
+// text, `into` untouched, and the caller reads it as it would without this
+// call. Throws std::bad_alloc when memory for the tree is refused, `into`
+// untouched.
+bool plainTree(std::string_view text, player root, node& into);
+
 // evaluateText()
 //
 // The tree `text` holds, read leniently and evaluated: the byte at

@@ -107,6 +107,14 @@ tape readWholeText(std::string_view text, int level);
 tape readPiece(std::string_view text, int level, tapeWord* into);
 tape readSkeleton(std::string_view text, int level, skeletonText how);
 
+// buildTree()
+//
+// The second pass of makeTree: appends the positions on `from` to
+// `parent`, at `level`, with `root` moving at level 0, their lists cut
+// from one arena when there are many of them, from the heap otherwise.
+// Throws std::bad_alloc.
+void buildTree(const tape& from, node& parent, int level, player root);
+
 // Hands the pages of a large tape back to the system as the second pass
 // leaves them behind, so that the tape and the tree it becomes never take
 // their full room at once: a huge page at a time.

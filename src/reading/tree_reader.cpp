@@ -52,8 +52,14 @@ void buildFromTape(const tape& from, node& top, int level, player root) {
   }
   // The same walk as the split reader's fillList, written out here:
   // called through it, the walk took more instructions on every shape.
-  const std::unique_ptr<filling[]> stack(new filling[from.depth]);
-  filling* above = stack.get();  // just above the innermost
+  // A shallow tree, such as each of a batch's small ones, keeps its stack
+  // here rather than on the heap.
+  constexpr std::size_t shallow = 64;
+  filling near[shallow];
+  const std::unique_ptr<filling[]> far(
+      from.depth > shallow ? new filling[from.depth] : nullptr);
+  filling* const stack = far ? far.get() : near;
+  filling* above = stack;  // just above the innermost
   node* into = &top;
   std::uint32_t left = topCount;
   node model;
@@ -67,7 +73,7 @@ void buildFromTape(const tape& from, node& top, int level, player root) {
       into->addChild(std::move(model));
     }
     if (left == 0) {
-      if (above == stack.get()) return;
+      if (above == stack) return;
       --above;
       into = above->into;
       left = above->left;
@@ -94,16 +100,21 @@ void buildFromTape(const tape& from, node& top, int level, player root) {
 
 }  // namespace
 
+void readingDetail::buildTree(const tape& from, node& parent, int level,
+                              player root) {
+  if (from.positions >= arenaPositions) {
+    const listArena lists((parent.getChildCount() + from.positions) *
+                          sizeof(node));
+    buildFromTape(from, parent, level, root);
+  } else if (from.positions != 0) {
+    buildFromTape(from, parent, level, root);
+  }
+}
+
 std::pair<node, std::string_view> makeTree(std::string_view text, node parent,
                                            int level, player root) {
   const tape read = readingDetail::readWholeText(text, level);
-  if (read.positions >= arenaPositions) {
-    const listArena lists((parent.getChildCount() + read.positions) *
-                          sizeof(node));
-    buildFromTape(read, parent, level, root);
-  } else if (read.positions != 0) {
-    buildFromTape(read, parent, level, root);
-  }
+  readingDetail::buildTree(read, parent, level, root);
   return {std::move(parent),
           text.substr(static_cast<std::size_t>(read.rest - text.data()))};
 }

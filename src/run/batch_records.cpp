@@ -11,6 +11,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "outputs/outputs.h"
 #include "reading/reading.h"
@@ -204,7 +205,19 @@ class recordWriter::maker {
         return false;
       }
     }
-    if (rules.strict) {
+    // A small plain tree, for any other output, is checked as it is read
+    // into its tape; a text that is not, or a large one, takes the check
+    // and the full reading below.
+    node plainRoot;
+    bool plain = false;
+    if (rules.strict && s_.line->output != outputFormat::value) {
+      try {
+        plain = plainTree(tree.text, rules.root, plainRoot);
+      } catch (const std::bad_alloc&) {
+        // The full reading below meets the same shortage, and says so.
+      }
+    }
+    if (rules.strict && !plain) {
       if (const std::optional<strictProblemAt> problem =
               findStrictProblem(tree.text, rules.leadingEmptyLines,
                                 rules.crLineEnds)) {
@@ -226,7 +239,8 @@ class recordWriter::maker {
       }
       const std::size_t bound = std::max(s_.heldRecord, tree.text.size());
       sink_.open(outBefore + std::min(bound, std::string::npos - outBefore));
-      node root = evaluateText(tree.text, rules);
+      node root = plain ? std::move(plainRoot) : evaluateText(tree.text, rules);
+      if (plain) linkChildren(&root);  // moved from where plainTree made it
       // What stands before the tree's output; a JSON object carries the
       // keys that place the tree.
       outputRequest request = request_;

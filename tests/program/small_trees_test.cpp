@@ -5,6 +5,7 @@
 // starts with "batch", so that the ThreadSanitizer preset runs it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -122,6 +123,83 @@ TEST_F(batchSmallTrees, GiveTheRecordsAndMessagesOfTheFullReading) {
                 values.out.substr(values.out.size() - 4));
       EXPECT_EQ(json.err, values.err);
     }
+  }
+}
+
+// Plain trees of up to 6 levels, blanks, tabs and CRs between items,
+// leaves of every length and both signs; every tenth a flat one of 1500
+// leaves, whose lists come from an arena.
+std::vector<std::string> plainTrees(unsigned seed, int count) {
+  std::mt19937 random(seed);
+  const auto pick = [&](unsigned upTo) {
+    return std::uniform_int_distribution<unsigned>(0, upTo)(random);
+  };
+  const auto tree = [&](auto& self, int depth) -> std::string {
+    static const char* const leaves[] = {"3",  "-5",         "0",   "-0",
+                                         "17", "2147483647", "-9",  "0042",
+                                         "-2147483647",      "123456789"};
+    static const char* const blanks[] = {"", "", "", " ", "\t", "\r", " \t"};
+    std::string out = "(";
+    out += blanks[pick(6)];
+    const unsigned children = pick(4);
+    for (unsigned i = 0; i < children; ++i) {
+      if (i != 0) out += ',';
+      out += blanks[pick(6)];
+      out += depth != 0 && pick(2) == 0 ? self(self, depth - 1)
+                                        : std::string(leaves[pick(9)]);
+      out += blanks[pick(6)];
+    }
+    return out + ")";
+  };
+  std::vector<std::string> trees;
+  for (int i = 0; i < count; ++i) {
+    if (i % 10 == 9) {
+      std::string flat = "(" + std::to_string(i);
+      for (int leaf = 1; leaf < 1500; ++leaf) {
+        flat += "," + std::to_string(static_cast<int>(pick(2000)) - 1000);
+      }
+      trees.push_back(flat + ")");
+    } else {
+      trees.push_back(tree(tree, 6));
+    }
+  }
+  return trees;
+}
+
+// A small plain tree is read in one pass that writes its tape as it checks
+// it; one after an empty line takes the full reading, check first. Every
+// output of every tree must be the same bytes either way: the same files
+// under the same names, in two directories, one with an empty line before
+// each tree.
+TEST_F(batchSmallTrees, ReadInOnePassWriteWhatTheFullReadingWrites) {
+  const std::vector<std::string> trees = plainTrees(26, 200);
+  const std::filesystem::path once = directory / "once";
+  const std::filesystem::path full = directory / "full";
+  std::filesystem::create_directory(once);
+  std::filesystem::create_directory(full);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < trees.size(); ++i) {
+    names.push_back(std::to_string(i) + ".txt");
+    std::ofstream(once / names.back(), std::ios::binary) << trees[i];
+    std::ofstream(full / names.back(), std::ios::binary) << "\n" << trees[i];
+  }
+  const std::vector<std::vector<std::string>> options = {
+      {"--json"},          {"--explain", "--names"}, {"--tree=3", "--search"},
+      {"--dot=2"},         {"--trace", "--json"},    {"--json", "--root=min"},
+      {"--json", "--jobs=8"}};
+  for (const std::vector<std::string>& option : options) {
+    SCOPED_TRACE(testing::Message() << option[0] << " "
+                                    << (option.size() > 1 ? option[1] : ""));
+    std::vector<std::string> args = option;
+    args.insert(args.end(), names.begin(), names.end());
+    const binaryRun read = runProgram(once, {args, std::nullopt, {}});
+    const binaryRun reference = runProgram(full, {args, std::nullopt, {}});
+    EXPECT_EQ(0, read.status);
+    EXPECT_EQ(reference.status, read.status);
+    EXPECT_EQ("", read.err);
+    EXPECT_EQ(reference.err, read.err);
+    EXPECT_GT(read.out.size(), 200 * trees.size());
+    EXPECT_TRUE(reference.out == read.out);  // too long to print
   }
 }
 

@@ -11,8 +11,11 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "support/reference_model.h"
+#include "support/tree_compare.h"
 #include "support/tree_helpers.h"
 #include "tree/tree.h"
 
@@ -55,14 +58,17 @@ bool beyondThePass(std::string_view text) {
   return deepest > plainValueDepth;
 }
 
-TEST(plainValue, GivesTheValueOfAPlainTextOrNothing) {
-  struct Case {
-    int line;
-    std::string text;
-    const char* rootMax;  // the value with player::max at the root
-    const char* rootMin;  // with player::min
-  };
-  const Case cases[] = {
+// Hand-made rows: a text and the value plainValue gives for it with each
+// player at the root, "-" where it leaves the text to the full reading.
+struct Case {
+  int line;
+  std::string text;
+  const char* rootMax;  // the value with player::max at the root
+  const char* rootMin;  // with player::min
+};
+
+std::vector<Case> plainCases() {
+  return {
       {__LINE__, "(3,5)", "5", "3"},
       {__LINE__, "((3,5),(2,9))", "3", "5"},
       {__LINE__, "(((1,2),(3,4)),((5,6),(7,8)))", "6", "3"},
@@ -144,7 +150,10 @@ TEST(plainValue, GivesTheValueOfAPlainTextOrNothing) {
       {__LINE__, nested(maxDepth, "7"), "-", "-"},
       {__LINE__, nested(maxDepth + 1, "7"), "-", "-"},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(plainValue, GivesTheValueOfAPlainTextOrNothing) {
+  for (const Case& c : plainCases()) {
     SCOPED_TRACE(testing::Message() << "line " << c.line << ": "
                                     << c.text.substr(0, 80));
     const std::optional<int> onMax = plainValue(c.text, player::max);
@@ -301,6 +310,99 @@ TEST(plainValue, TakesAPlainTextOrLeavesItToTheFullReading) {
   // Both kinds are common, so the loop tests both ways.
   EXPECT_GT(taken, 10000);
   EXPECT_GT(left, 10000);
+}
+
+// What plainTree makes of `text`, beside the full reading's tree: empty
+// when plainTree leaves the text and `into` as it was, or when it takes
+// the text and its tree is the full reading's, position for position;
+// else what differs. `taken` says which.
+std::string plainTreeDifference(std::string_view text, player root,
+                                bool& taken) {
+  node into;
+  into.setValue(42);
+  into.addChild(node());
+  taken = plainTree(text, root, into);
+  if (!taken) {
+    return into.getValue() == 42 && into.getChildCount() == 1
+               ? ""
+               : "into changed";
+  }
+  readingRules rules;
+  rules.strict = true;
+  rules.crLineEnds = true;
+  rules.root = root;
+  node full = evaluateText(text, rules);
+  return treeDifference(&into, &full);
+}
+
+TEST(plainTree, TakesWhatPlainValueTakesAndBuildsTheFullReadingsTree) {
+  for (const Case& c : plainCases()) {
+    SCOPED_TRACE(testing::Message() << "line " << c.line << ": "
+                                    << c.text.substr(0, 80));
+    for (const player root : {player::max, player::min}) {
+      bool taken = false;
+      EXPECT_EQ("", plainTreeDifference(c.text, root, taken));
+      EXPECT_EQ(plainValue(c.text, root).has_value(), taken);
+    }
+  }
+}
+
+TEST(plainTree, AgreesWithTheFullReadingOnSlippedTexts) {
+  // Texts of every size one after another on one thread, which keeps the
+  // tape's room from one to the next: what a longer one left there must not
+  // reach a shorter one.
+  plainTexts texts(11);
+  int taken = 0;
+  for (int i = 0; i < 10000; ++i) {
+    const std::string text = i % 2 == 0 ? texts.text() : texts.slip(texts.text());
+    SCOPED_TRACE(testing::Message() << "text " << i << ": " << text);
+    const player root = i % 3 == 0 ? player::min : player::max;
+    bool took = false;
+    EXPECT_EQ("", plainTreeDifference(text, root, took));
+    EXPECT_EQ(plainValue(text, root).has_value(), took);
+    taken += took;
+  }
+  EXPECT_GT(taken, 4000);
+  EXPECT_LT(taken, 9000);
+}
+
+TEST(plainTree, WritesNoWordPastItsRoomOnAFreshThread) {
+  // A thread's first text sizes the room: groups opened and never closed
+  // write two words a byte, the most any text writes, before the pass
+  // gives up; under AddressSanitizer a word past the room fails here.
+  for (const std::string& text :
+       {std::string(plainValueDepth - 1, '('),
+        std::string(plainValueDepth - 1, '(') + "x", std::string("(((")}) {
+    SCOPED_TRACE(text);
+    bool taken = true;
+    std::string difference;
+    std::thread([&] {
+      difference = plainTreeDifference(text, player::max, taken);
+    }).join();
+    EXPECT_FALSE(taken);
+    EXPECT_EQ("", difference);
+  }
+}
+
+TEST(plainTree, LeavesTextsOfTheSplitSizeToTheFullReading) {
+  // A flat group of single-digit leaves, "(1,1,...,1)" padded by blanks
+  // before its ")" to `size` bytes: many positions, so that its lists come
+  // from an arena, and below the split size the pass's own.
+  const auto flat = [](std::size_t size) {
+    std::string text = "(1";
+    while (text.size() + 3 <= size) text += ",1";
+    text.append(size - 1 - text.size(), ' ');
+    return text + ")";
+  };
+  for (const std::size_t size :
+       {std::size_t{4096}, defaultSplitBytes - 1, defaultSplitBytes}) {
+    SCOPED_TRACE(size);
+    const std::string text = flat(size);
+    ASSERT_EQ(size, text.size());
+    bool taken = false;
+    EXPECT_EQ("", plainTreeDifference(text, player::max, taken));
+    EXPECT_EQ(size < defaultSplitBytes, taken);
+  }
 }
 
 }  // namespace
