@@ -411,10 +411,6 @@ std::optional<std::string> searchProblem(const commandLine& line) {
         "--order=") +
            std::string(orderName(line.order));
   }
-  if (line.order != moveOrder::asWritten && line.names) {
-    return "--names names positions in written order: not with --order=" +
-           std::string(orderName(line.order));
-  }
   if (line.algorithm == searchAlgorithm::alphabeta) return std::nullopt;
   const std::string other =
       " shows alpha-beta's search: not with --algorithm=" +

@@ -412,7 +412,7 @@ inline commandLine expected(const std::vector<std::string>& args) {
   if (want.generate && algorithmGiven) return error();
   if (guessGiven && want.algorithm != searchAlgorithm::mtdf) return error();
   if (want.order != moveOrder::asWritten &&
-      (o == out::html || want.practice || want.names)) {
+      (o == out::html || want.practice)) {
     return error();
   }
   if (want.algorithm != searchAlgorithm::alphabeta &&
