@@ -832,7 +832,9 @@ program's outputs write.)doc");
           outputRequest r = t.request();
           r.form = outputFormat::jsonTrace;
           r.depth = depthOf(depth);
-          r.labels.names = names;
+          // Names under an order, asked by position, hold for every
+          // algorithm however often it meets a position.
+          r.labels.names = names && t.request().order != moveOrder::asWritten;
           const py::object loads = py::module_::import("json").attr("loads");
           py::list events;
           const std::string text = written(t, r);

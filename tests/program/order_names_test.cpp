@@ -126,6 +126,29 @@ TEST_F(orderNames, JsonTraceEventsNameTheirPositionsAsWritten) {
   }
 }
 
+// The other algorithms meet positions again, in later passes and
+// re-searches: under an order each meeting names the position as written.
+TEST_F(orderNames, OtherAlgorithmsTracesNameAsWrittenEveryTime) {
+  for (const char* tree : trees) {
+    const auto names = writtenNames(tree);
+    for (const char* algorithm :
+         {"--algorithm=mtdf", "--algorithm=sss", "--algorithm=pvs",
+          "--algorithm=minimax"}) {
+      for (const auto& order : orders) {
+        SCOPED_TRACE(testing::Message()
+                     << tree << " " << algorithm << " " << joined(order));
+        for (const std::string& line :
+             linesOf(out(tree, {"--trace", "--json", "--names", algorithm},
+                         order))) {
+          const auto event = nlohmann::json::parse(line);
+          if (event["event"] == "pass") continue;
+          EXPECT_EQ(names.at(pathKey(event["path"])), event["name"]) << line;
+        }
+      }
+    }
+  }
+}
+
 // The text trace: each line's path is followed by that position's written
 // name, and each skipped move at a cut by its own.
 TEST_F(orderNames, TraceLinesAndCutsNameAsWritten) {
