@@ -549,10 +549,10 @@ py::dict namesOf(evaluatedTree& tree) {
 }
 
 // Raises ValueError where the program's usage error would stop `what`:
-// the outputs that draw alpha-beta's own search take no other algorithm,
-// and the page and the names, which follow the written order, no other
-// order.
-void checkDrawn(const evaluatedTree& tree, const char* what, bool names) {
+// the outputs that draw alpha-beta's own search take no other algorithm.
+// Every output takes any order, names and the page included: they name
+// and draw the positions as written.
+void checkDrawn(const evaluatedTree& tree, const char* what, bool) {
   const outputRequest& r = tree.request();
   const std::string w(what);
   const bool drawing = w == "tree" || w == "dot" || w == "html" ||
@@ -561,17 +561,6 @@ void checkDrawn(const evaluatedTree& tree, const char* what, bool names) {
     throw py::value_error(w + " shows alpha-beta's search: not with "
                               "algorithm='" +
                           std::string(algorithmName(r.algorithm)) + "'");
-  }
-  if (r.order == moveOrder::asWritten) return;
-  const std::string order = "order='" + std::string(orderName(r.order)) + "'";
-  if (w == "html") {
-    throw py::value_error(
-        "html draws the search with the children as written: not with " +
-        order);
-  }
-  if (names) {
-    throw py::value_error("names names positions in written order: not "
-                          "with " + order);
   }
 }
 
@@ -843,6 +832,9 @@ program's outputs write.)doc");
           outputRequest r = t.request();
           r.form = outputFormat::jsonTrace;
           r.depth = depthOf(depth);
+          // Names under an order, asked by position, hold for every
+          // algorithm however often it meets a position.
+          r.labels.names = names && t.request().order != moveOrder::asWritten;
           const py::object loads = py::module_::import("json").attr("loads");
           py::list events;
           const std::string text = written(t, r);
@@ -917,10 +909,9 @@ program's outputs write.)doc");
   method(
       "_repr_html_",
       [](evaluatedTree& t) -> py::object {
-        // The page draws alpha-beta as written; for another search the
-        // notebook shows repr() instead.
-        if (t.request().algorithm != searchAlgorithm::alphabeta ||
-            t.request().order != moveOrder::asWritten) {
+        // The page draws alpha-beta, in any order; for another algorithm
+        // the notebook shows repr() instead.
+        if (t.request().algorithm != searchAlgorithm::alphabeta) {
           return py::none();
         }
         outputRequest r = t.request();

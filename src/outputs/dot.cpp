@@ -55,7 +55,7 @@ class grapher {
       return;
     }
     if constexpr (labelled) {
-      if (names_) name_ = names_->take(step.depth);
+      if (names_) name_ = names_->take(*step.position, step.depth);
     }
     const auto level = static_cast<std::size_t>(step.depth);
     if (level >= idAt_.size()) idAt_.resize(level + 1);
@@ -97,7 +97,7 @@ class grapher {
   identifier draw(node& position, const identifier& parent, int depth,
                   bool onLine) {
     if constexpr (labelled) {
-      if (names_) name_ = names_->take(depth);
+      if (names_) name_ = names_->take(position, depth);
     }
     drawPosition(next_, position, &parent, onLine, true);
     const identifier id = next_;
@@ -206,7 +206,7 @@ void writeDot(node& root, std::ostream& out, int depth, pictureLabels labels,
   writer << "digraph tarvok {\n  rankdir=TB;\n  ordering=out;\n";
   if (labels.blank) {
     std::optional<breadthFirstNumbers> names;
-    if (labels.names) names.emplace(root);
+    if (labels.names) names.emplace(root, namesByPosition(rules));
     grapher<true> graph(writer, depth, rules.root, nullptr,
                         names ? &*names : nullptr);
     graph.blankOut();
@@ -218,7 +218,7 @@ void writeDot(node& root, std::ostream& out, int depth, pictureLabels labels,
     searchLabels known;
     if (labels.search) known = searchLabelsOf(root, depth, rules);
     std::optional<breadthFirstNumbers> names;
-    if (labels.names) names.emplace(root);
+    if (labels.names) names.emplace(root, namesByPosition(rules));
     grapher<true> graph(writer, depth, rules.root,
                         labels.search ? &known : nullptr,
                         names ? &*names : nullptr);

@@ -41,7 +41,7 @@ struct prunedPathSample {
   void enter(const searchStep& step) {
     if (first.size() == wholeList) return;
     tracker.at(step);
-    if (names) names->take(step.depth);
+    if (names) names->take(*step.position, step.depth);
   }
   void skip(const searchStep& step) {
     if (firstLeaves.size() < wholeList) {
@@ -60,7 +60,7 @@ struct prunedPathSample {
     if (names) {
       char name[longestName];
       text += ' ';
-      text.append(name, putName(name, names->next(step.depth)));
+      text.append(name, putName(name, names->next(*step.position, step.depth)));
       names->pass(*step.position, step.depth);
     }
     first.push_back(std::move(text));
@@ -83,7 +83,7 @@ void writeSearchSection(node& root, const algorithmRules& figures,
 void writeExplain(node& root, std::ostream& stream, searchRules rules,
                   bool names, const algorithmRules* experiment) {
   std::optional<breadthFirstNumbers> numbers;
-  if (names) numbers.emplace(root);
+  if (names) numbers.emplace(root, namesByPosition(rules));
   prunedPathSample sample{{}, numbers ? &*numbers : nullptr, {}, {}};
   const treeAnalysis figures = analyzeTree(root, sample, rules);
   const treeSize& size = figures.size;

@@ -78,9 +78,15 @@ class pageLog {
  public:
   static constexpr bool followsWindow = true;
 
+  // `ordered`: the search takes the children in another order than as
+  // written, and the log says where each drawn position is written.
   pageLog(blockWriter& out, int depth, breadthFirstNumbers* names,
-          player root)
-      : out_(out), limit_(depth), names_(names), root_(root) {}
+          player root, bool ordered)
+      : out_(out),
+        limit_(depth),
+        names_(names),
+        root_(root),
+        ordered_(ordered) {}
 
   void enter(const searchStep& step, searchPlayer player, searchWindow window) {
     ++visited_;
@@ -91,7 +97,7 @@ class pageLog {
     // Every visited position takes its name, drawn or not, so that the
     // next one on each level is known at a cut (see names.h).
     const std::uint64_t name =
-        names_ != nullptr ? names_->take(step.depth) : 0;
+        names_ != nullptr ? names_->take(*step.position, step.depth) : 0;
     if (step.depth > limit_) {
       ++hidden_;
       return;
@@ -101,7 +107,7 @@ class pageLog {
     const std::int64_t id = next_;
     idAt_[level] = id;
     position(*step.position, level == 0 ? -1 : idAt_[level - 1], step.onLine,
-             name);
+             name, step.move);
     char* at = out_.reserve(room);
     at = putText(at, ",[0,");
     at = putDecimal(at, static_cast<std::uint64_t>(id));
@@ -119,6 +125,11 @@ class pageLog {
     at = putText(at, ",");
     at = putDecimal(at, cut.value);
     at = putWindow(at, cut.window);
+    if (ordered_) {
+      out_.commit(at);
+      orderedSkips(step, cut);
+      return;
+    }
     at = putText(at, ",");
     at = putDecimal(at, static_cast<std::uint64_t>(cut.firstSkipped));
     at = putText(at, ",");
@@ -176,6 +187,35 @@ class pageLog {
   }
 
  private:
+  // The end of a cut's entry in another order: the moves skipped as
+  // written, in the order the search would have taken them, the count of
+  // children, and with names the skipped positions' names' numbers.
+  void orderedSkips(const searchStep& step, const searchCut& cut) {
+    const char* separator = ",[";
+    forEachSkipped(cut, step.children, [&](std::size_t move) {
+      char* at = out_.reserve(room);
+      at = putText(at, separator);
+      out_.commit(putDecimal(at, std::uint64_t{move}));
+      separator = ",";
+    });
+    char* at = out_.reserve(room);
+    at = putText(at, "],");
+    out_.commit(putDecimal(at, static_cast<std::uint64_t>(step.children)));
+    if (names_ != nullptr) {
+      separator = ",[";
+      forEachSkipped(cut, step.children, [&](std::size_t move) {
+        char* end = out_.reserve(room);
+        end = putText(end, separator);
+        out_.commit(putDecimal(
+            end, names_->numberOf(*step.position->getChildAt(
+                     static_cast<int>(move - 1)))));
+        separator = ",";
+      });
+      out_ << "]";
+    }
+    out_ << "]";
+  }
+
   std::uint64_t idOf(const searchStep& step) const {
     return static_cast<std::uint64_t>(
         idAt_[static_cast<std::size_t>(step.depth)]);
@@ -188,6 +228,7 @@ class pageLog {
   // positions met on L before it; the subtree is passed whole after.
   void prunedSubtree(const searchStep& step, std::uint64_t positions) {
     prunedTop_ = step.depth;
+    prunedMove_ = step.move;
     firstName_.clear();
     prunedWalk_.walk(*step.position,
                  idAt_[static_cast<std::size_t>(step.depth) - 1], step.depth,
@@ -200,8 +241,20 @@ class pageLog {
   std::int64_t draw(node& drawn, std::int64_t parent, int depth,
                     bool onLine) {
     const std::int64_t id = next_;
+    const auto below = static_cast<std::size_t>(depth - prunedTop_);
+    // The walk goes in list order: a position's move is one more than its
+    // sibling's drawn before it.
+    std::size_t move = prunedMove_;
+    if (ordered_) {
+      if (below + 1 >= prunedMoves_.size()) prunedMoves_.resize(below + 2);
+      if (below != 0) move = ++prunedMoves_[below];
+      prunedMoves_[below + 1] = 0;
+    }
     position(drawn, parent, onLine,
-             prunedName(static_cast<std::size_t>(depth - prunedTop_)));
+             names_ != nullptr && names_->byPosition()
+                 ? names_->numberOf(drawn)
+                 : prunedName(below),
+             move);
     return id;
   }
   void fold(std::int64_t id, std::uint64_t hidden, bool onLine) {
@@ -220,9 +273,11 @@ class pageLog {
     return firstName_[below]++;
   }
 
-  // The entry of a drawn position, named `name` with names.
+  // The entry of a drawn position, named `name` with names, move `move` of
+  // its parent as written (0 for the root), which it shows in another
+  // order.
   void position(node& drawn, std::int64_t parent, bool onLine,
-                std::uint64_t name) {
+                std::uint64_t name, std::size_t move) {
     const bool leaf = drawn.getChildCount() == 0;
     const int kind = (leaf ? 2 : maximizes(drawn.getLevel(), root_) ? 0 : 1) +
                      (onLine ? onLineKind : 0);
@@ -237,6 +292,10 @@ class pageLog {
       at = putText(at, ",\"");
       at = putName(at, name);
       at = putText(at, "\"");
+    }
+    if (ordered_) {
+      at = putText(at, ",");
+      at = putDecimal(at, std::uint64_t{move});
     }
     at = putText(at, "]");
     out_.commit(at);
@@ -280,7 +339,12 @@ class pageLog {
   static constexpr std::uint64_t unset = ~std::uint64_t{0};
   std::vector<std::uint64_t> firstName_;
   const player root_;
+  const bool ordered_;
   int prunedTop_ = 0;
+  std::size_t prunedMove_ = 0;  // the move of the pruned subtree's top
+  // In another order, the moves drawn so far under the open position on
+  // each level of the pruned subtree, from its top down.
+  std::vector<std::size_t> prunedMoves_;
   std::uint64_t hidden_ = 0;  // below the last drawn level, under its open one
   std::uint64_t visited_ = 0, leavesVisited_ = 0, pruned_ = 0;
   std::uint64_t skippedPositions_ = 0, skippedLeaves_ = 0;
@@ -295,7 +359,11 @@ void writePage(node& root, std::ostream& stream, int depth, bool names,
   if (chosen) depth = pageDepth(root, pageDrawnLimit);
   const int limit = depth < 0 ? std::numeric_limits<int>::max() : depth;
   std::unique_ptr<breadthFirstNumbers> numbers;
-  if (names) numbers = std::make_unique<breadthFirstNumbers>(root);
+  const bool ordered = rules.order != moveOrder::asWritten;
+  if (names) {
+    numbers =
+        std::make_unique<breadthFirstNumbers>(root, namesByPosition(rules));
+  }
 
   blockWriter out(stream);
   out << std::string_view(pageHead, pageHeadSize);
@@ -303,9 +371,10 @@ void writePage(node& root, std::ostream& stream, int depth, bool names,
       << (chosen && depth >= 0 ? "true" : "false")
       << ", \"limit\": " << pageDrawnLimit
       << (practice ? ", \"practice\": true" : "")
-      << (rules.cut == cutRule::strict ? ", \"cut\": \"strict\"" : "")
-      << ", \"log\": [";
-  pageLog log(out, limit, numbers.get(), rules.root);
+      << (rules.cut == cutRule::strict ? ", \"cut\": \"strict\"" : "");
+  if (ordered) out << ", \"order\": \"" << orderName(rules.order) << '"';
+  out << ", \"log\": [";
+  pageLog log(out, limit, numbers.get(), rules.root, ordered);
   const int value = searchTree(root, log, rules);
   const treeSize size = log.size();
   const searchFigures figures = log.figures(value);

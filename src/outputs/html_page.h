@@ -37,7 +37,10 @@ int pageDepth(node& root, int limit);
 //   {"format": 1, "depth": D, "auto": A, "limit": L, "log": [...],
 //    "result": {...}}
 //
-// with `"practice": true` after "limit" in a quiz.
+// with `"practice": true` after "limit" in a quiz, `"cut": "strict"` after
+// it under the strict rule, and `"order": RULE` (search/algorithms.h's
+// orderName) after those when the search takes the children in another
+// order than as written.
 //
 // "depth" is the depth drawn (-1: all of it), "auto" whether the page chose
 // it (`depth` was negative and the tree too large), "limit" pageDrawnLimit.
@@ -58,6 +61,14 @@ int pageDepth(node& root, int limit);
 //   [2, ID, VALUE, BOUND, ALPHA, BETA]
 //                                 leave: BOUND is 0 exact, 1 at most the
 //                                 value, 2 at least.
+// Under another order the log is in the order that search meets the
+// positions, and the page draws each in its written place: each drawn
+// position's entry but a box's ends with its move as written (0 for the
+// root), [3, PARENT, KIND, VALUE, NAME, MOVE], and a cut's FIRST and LAST
+// are an array of the moves skipped as written, in the order the search
+// would have taken them, and the count of children, followed with `names`
+// by an array of those moves' names' numbers: [1, ID, VALUE, ALPHA, BETA,
+// [MOVES], CHILDREN, [NAMES]]. Names are those of the tree as written.
 // A box stands for the positions below a drawn position with children on
 // the last drawn level, and follows that position's leave event (or, in a
 // pruned subtree, the position itself). Pruned subtrees are drawn to the
@@ -70,7 +81,8 @@ int pageDepth(node& root, int limit);
 // negative one (noDepthLimit) lets pageDepth choose. `names` names the
 // drawn positions. Streamed in blocks: time is linear in the tree, the size
 // linear in what is drawn, memory a few words a level (with `names`, a
-// walk over the whole tree first). A failed write shows in `out`'s state.
+// walk over the whole tree first, and under another order two words for
+// each position with children). A failed write shows in `out`'s state.
 // `rules.root` moves at the root, and the search cuts by `rules.cut` ("cut":
 // "strict" in the data under the strict rule). With `practice`, "practice" in the data
 // is true and the page is a quiz that asks for what the search finds and

@@ -46,7 +46,7 @@ class jsonTracer {
     if (names_ != nullptr) {
       const auto level = static_cast<std::size_t>(step.depth);
       if (level >= name_.size()) name_.resize(2 * level + 2);
-      name_[level] = names_->take(step.depth);
+      name_[level] = names_->take(*step.position, step.depth);
     }
     if (step.depth > limit_) return;
     path_.extend(step);
@@ -152,7 +152,7 @@ void writeJsonTrace(node& root, std::ostream& out, int depth,
                     searchRules rules, std::string_view recordKeys,
                     bool names, const algorithmRules* algorithm) {
   std::optional<breadthFirstNumbers> numbers;
-  if (names) numbers.emplace(root);
+  if (names) numbers.emplace(root, namesByPosition(rules));
   blockWriter writer(out);
   jsonTracer tracer(writer, depth, recordKeys, numbers ? &*numbers : nullptr);
   if (algorithm == nullptr ||

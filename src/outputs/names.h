@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "search/search.h"
 #include "tree/tree.h"
 
 // The longest name, that of the largest 64-bit number, in letters.
@@ -28,11 +30,21 @@ char* putName(char* at, std::uint64_t number);
 // once, by take() or as part of a subtree given to pass(); since each
 // level is counted on its own, a walk that names only the positions down
 // to some level need meet only those.
+//
+// A walk that meets the positions in another order (a search under
+// --order, or one that meets a position more than once) asks for them by
+// position instead: made with `byPosition`, take(position, depth) and
+// next(position, depth) give the position's own number as written,
+// whenever and however often it is met, and pass() counts nothing. The
+// same calls, made in text order on one made without it, give the same
+// numbers, so an output makes them the same way either way.
 class breadthFirstNumbers {
  public:
   // Counts the positions on each level of the tree at `root`: one walk
-  // over the whole tree, and memory of two numbers a level.
-  explicit breadthFirstNumbers(node& root);
+  // over the whole tree, and memory of two numbers a level. With
+  // `byPosition`, a second walk numbers the positions as written and keeps
+  // two words for each position with children, sorted.
+  explicit breadthFirstNumbers(node& root, bool byPosition = false);
 
   // The number of the next position met `depth` levels below the root.
   std::uint64_t next(int depth) const {
@@ -42,14 +54,50 @@ class breadthFirstNumbers {
   std::uint64_t take(int depth) {
     return next_[static_cast<std::size_t>(depth)]++;
   }
+  // The number of `position`, met `depth` levels below the root: its own
+  // with byPosition, else next(depth) and take(depth).
+  std::uint64_t next(const node& position, int depth) const {
+    return byPosition_ ? numberOf(position) : next(depth);
+  }
+  std::uint64_t take(const node& position, int depth) {
+    return byPosition_ ? numberOf(position) : take(depth);
+  }
   // Counts every position of the subtree at `position`, `depth` levels
-  // below the root, as met. Linear in the subtree.
-  void pass(node& position, int depth);
+  // below the root, as met; nothing with byPosition. Linear in the
+  // subtree.
+  void pass(node& position, int depth) {
+    if (!byPosition_) count(position, depth);
+  }
+
+  bool byPosition() const { return byPosition_; }
+  // The breadth-first number as written of `position`, a position of the
+  // tree. REQUIRES: byPosition(). Logarithmic in the positions with
+  // children.
+  std::uint64_t numberOf(const node& position) const;
 
  private:
+  void count(node& position, int depth);
+
   // For each level, the number of the next position met on it.
   std::vector<std::uint64_t> next_;
-  std::vector<std::pair<node*, std::size_t>> open_;  // pass's walk
+  std::vector<std::pair<node*, std::size_t>> open_;  // count's walk
+  // With byPosition: the root, and for each position with children the
+  // address of its first child, whose siblings follow it in memory, and
+  // that child's number, sorted by address.
+  bool byPosition_ = false;
+  const node* root_ = nullptr;
+  struct childList {
+    std::uintptr_t first;
+    std::uint64_t number;
+  };
+  std::vector<childList> lists_;
 };
+
+// Whether the outputs of a search under `rules` name its positions by
+// position (breadthFirstNumbers' byPosition): when it takes the children in
+// another order than as written.
+inline bool namesByPosition(const searchRules& rules) {
+  return rules.order != moveOrder::asWritten;
+}
 
 #endif  // TARVOK_OUTPUTS_NAMES_H_

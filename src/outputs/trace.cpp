@@ -43,7 +43,7 @@ class tracer {
     const auto level = static_cast<std::size_t>(step.depth);
     if (names_ != nullptr) {
       if (level >= name_.size()) name_.resize(2 * level + 2);
-      name_[level] = names_->take(step.depth);
+      name_[level] = names_->take(*step.position, step.depth);
     }
     if (step.depth > limit_) return;
     if (level >= maximizing_.size()) maximizing_.resize(2 * level + 2);
@@ -80,8 +80,12 @@ class tracer {
     }
     out_.commit(putText(at, ", skips "));
     const std::string_view own = path_.at(step.depth);
+    // As written the skipped children are the next on their level, in
+    // order; in another order each is asked for by position.
     const std::uint64_t firstName =
-        names_ != nullptr ? names_->next(step.depth + 1) : 0;
+        names_ != nullptr && !names_->byPosition()
+            ? names_->next(step.depth + 1)
+            : 0;
     bool first = true;
     forEachSkipped(cut, step.children, [&](std::size_t move) {
       if (!first) out_ << ", ";
@@ -91,7 +95,11 @@ class tracer {
       end = putDecimal(end, std::uint64_t{move});
       if (names_ != nullptr) {
         end = putText(end, " ");
-        end = putName(end, firstName + (move - cut.firstSkipped));
+        end = putName(
+            end, names_->byPosition()
+                     ? names_->numberOf(*step.position->getChildAt(
+                           static_cast<int>(move - 1)))
+                     : firstName + (move - cut.firstSkipped));
       }
       out_.commit(end);
     });
@@ -157,7 +165,7 @@ void writeTrace(node& root, std::ostream& out, int depth, bool ascii,
                 bool names, searchRules rules,
                 const algorithmRules* algorithm) {
   std::optional<breadthFirstNumbers> numbers;
-  if (names) numbers.emplace(root);
+  if (names) numbers.emplace(root, namesByPosition(rules));
   blockWriter writer(out);
   tracer lines(writer, depth, ascii, numbers ? &*numbers : nullptr);
   if (algorithm == nullptr ||

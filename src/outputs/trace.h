@@ -47,7 +47,9 @@
 // after its path: "enter 2 C: min [3, +inf]", "skips 2.2 F, 2.3 G".
 //
 // Streamed in blocks: time is linear in the positions visited and the
-// bytes written; memory is one path, and with `names` two numbers a level.
+// bytes written; memory is one path, and with `names` two numbers a level
+// (in another order than as written, two words for each position with
+// children: names are those of the tree as written).
 // A failed write shows in `out`'s state. REQUIRES: minmax has evaluated
 // `root` with `rules.root` moving at the root under the tie rule `rules.cut`.
 //

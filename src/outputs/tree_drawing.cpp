@@ -87,7 +87,7 @@ class drawer {
     char* at = out_.reserve(lineRoom);
     at = indent(at, step.depth, step.last);
     if constexpr (labelled) {
-      if (names_) at = putText(putName(at, names_->take(step.depth)), " ");
+      if (names_) at = putText(putName(at, names_->take(*step.position, step.depth)), " ");
     }
     if (position.getChildCount() == 0) {
       at = putText(at, "leaf ");
@@ -117,7 +117,7 @@ class drawer {
     at = indent(at, step.depth, step.last);
     if constexpr (labelled) {
       if (names_) {
-        at = putText(putName(at, names_->next(step.depth)), " ");
+        at = putText(putName(at, names_->next(*step.position, step.depth)), " ");
         names_->pass(*step.position, step.depth);
       }
     }
@@ -204,7 +204,7 @@ void drawTree(node& root, std::ostream& out, int depth, bool ascii,
   blockWriter writer(out);
   if (labels.blank) {
     std::optional<breadthFirstNumbers> names;
-    if (labels.names) names.emplace(root);
+    if (labels.names) names.emplace(root, namesByPosition(rules));
     drawer<true> lines(writer, depth, ascii, rules.root, nullptr,
                        names ? &*names : nullptr);
     lines.blankOut();
@@ -219,7 +219,7 @@ void drawTree(node& root, std::ostream& out, int depth, bool ascii,
   searchLabels known;
   if (labels.search) known = searchLabelsOf(root, depth, rules);
   std::optional<breadthFirstNumbers> names;
-  if (labels.names) names.emplace(root);
+  if (labels.names) names.emplace(root, namesByPosition(rules));
   drawer<true> lines(writer, depth, ascii, rules.root,
                      labels.search ? &known : nullptr,
                      names ? &*names : nullptr);

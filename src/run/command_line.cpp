@@ -404,17 +404,6 @@ std::optional<std::string> searchProblem(const commandLine& line) {
   if (line.guessGiven && line.algorithm != searchAlgorithm::mtdf) {
     return std::string("--guess goes with --algorithm=mtdf");
   }
-  if (line.order != moveOrder::asWritten &&
-      (line.output == outputFormat::html || line.practice)) {
-    return std::string(
-        "--html draws the search with the children as written: not with "
-        "--order=") +
-           std::string(orderName(line.order));
-  }
-  if (line.order != moveOrder::asWritten && line.names) {
-    return "--names names positions in written order: not with --order=" +
-           std::string(orderName(line.order));
-  }
   if (line.algorithm == searchAlgorithm::alphabeta) return std::nullopt;
   const std::string other =
       " shows alpha-beta's search: not with --algorithm=" +

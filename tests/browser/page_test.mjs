@@ -55,6 +55,16 @@ const cases = {
   // The strict rule cuts at 1 < 2, not at the first 2: only 2.4 is pruned.
   cutStrict: { tree: "((2,5),(2,2,1,7))", options: ["--cut=strict"], pruned: [[2, 4]] },
   deepChain: { tree: "(".repeat(20) + "4" + ")".repeat(20) },
+  // Under another order the steps follow that search, and the drawing
+  // keeps every position in its written place, named as written.
+  orderBest: { tree: "(((3,5),(6,9)),((1,2),(0,-1)),(2,(4,4)))",
+               options: ["--names", "--order=best"],
+               pruned: [[1, 2, 1], [3, 2], [2, 1]] },
+  orderWorst: { tree: "((8,9),(3,(1,2),(4,(5,6))),(7,10))", options: ["--order=worst"] },
+  orderShuffle: { tree: "((3,12,8),(2,4,6),(14,5,2),(7,(1,9),3))",
+                  options: ["--names", "--order=shuffle", "--seed=5"] },
+  orderFolded: { tree: "(((3,5),(6,9)),((1,2),(0,-1)),((4,(8,1)),7))",
+                 options: ["--html=1", "--names", "--order=best"] },
   large: { tree: largeTree(), auto: 3, sample: 53 },
 };
 
@@ -91,7 +101,8 @@ const traceOption = depth >= 0 ? "--trace=" + depth : "--trace";
 const names = options.includes("--names");
 // The options of the search itself, which the trace and the figures the
 // page is checked against must be made with too.
-const searchOptions = options.filter((o) => o.startsWith("--cut="));
+const searchOptions = options.filter((o) => /^--(cut|order|seed)=/.test(o));
+const ordered = options.some((o) => o.startsWith("--order="));
 const pageFile = join(scratch, "page.html");
 writeFileSync(pageFile, run(options.length && depthOption ? options
                                                           : ["--html", ...options]));
@@ -104,6 +115,10 @@ if (row.pruned !== undefined) assert.deepEqual(result.alpha_beta.pruned, row.pru
 const tree = readTree(row.tree);
 if (row.events !== undefined) assert.equal(events.length, row.events);
 assert.equal(lines.length, events.length);
+
+// A list of positions as an object keyed by path: the same whatever the
+// list's order, for a deepEqual.
+const byPath = (list) => Object.fromEntries(list.map((p) => [p.path, p]));
 
 const failures = [];
 function check(what, fn) {
@@ -138,7 +153,11 @@ async function checkStep(page, n, how) {
       shown.highlighted, n === 0 ? [] : [pathKey(events[n - 1].path)]));
   if (full) {
     const want = expectedStates(tree, events.slice(0, n), depth);
-    check(at + " positions", () => assert.deepEqual(shown.positions, want));
+    // In another order the document holds the positions in the order the
+    // search met them; each must show what it must, wherever it stands.
+    check(at + " positions", () => assert.deepEqual(
+        ordered ? byPath(shown.positions) : shown.positions,
+        ordered ? byPath(want) : want));
     // The line of play would give the answer away before the end.
     if (n < events.length) {
       check(at + " no line of play", () =>
@@ -146,6 +165,24 @@ async function checkStep(page, n, how) {
     }
   }
   return shown;
+}
+
+// Where the page in `page` draws each position, by path: the x and y of
+// its value, and its name.
+async function layout(page) {
+  return page.evaluate(() => {
+    const paths = [], at = {};
+    for (const g of document.querySelectorAll(".positions > .pos")) {
+      const parent = Number(g.dataset.parent);
+      const path = parent < 0 ? "" : g.classList.contains("folded") ? "box:" + paths[parent]
+                 : (paths[parent] ? paths[parent] + "." : "") + g.dataset.move;
+      paths.push(path);
+      const value = g.querySelector(".value");
+      at[path] = { x: Number(value.getAttribute("x")), y: Number(value.getAttribute("y")),
+                   name: g.querySelector(".name")?.textContent ?? "" };
+    }
+    return at;
+  });
 }
 
 const browser = await launch();
@@ -268,6 +305,36 @@ try {
 
   check("nothing fetched, nothing wrong", () => assert.deepEqual(
       problems, { console: [], errors: [], refused: [], failed: [] }));
+
+  // In another order, the drawing is that of the tree as written: the
+  // same positions with the same names on the same levels, each level's
+  // positions in the same order from left to right; only the widths of
+  // the windows each search shows may move them apart.
+  if (ordered) {
+    const writtenFile = join(scratch, "written.html");
+    writeFileSync(writtenFile, run((depthOption ? options : ["--html", ...options])
+                                       .filter((o) => !/^--(order|seed)=/.test(o))));
+    const written = await openPage(browser, writtenFile);
+    const here = await layout(page), there = await layout(written.page);
+    check("layout as written", () => {
+      assert.deepEqual(Object.keys(here).sort(), Object.keys(there).sort());
+      for (const [path, at] of Object.entries(there)) {
+        assert.equal(here[path].y, at.y, path + " level");
+        assert.equal(here[path].name, at.name, path + " name");
+      }
+      const rows = (drawn) => {
+        const byY = new Map();
+        for (const [path, at] of Object.entries(drawn)) {
+          if (!byY.has(at.y)) byY.set(at.y, []);
+          byY.get(at.y).push([at.x, path]);
+        }
+        return [...byY.entries()].sort((a, b) => a[0] - b[0])
+            .map(([, row]) => row.sort((a, b) => a[0] - b[0]).map((p) => p[1]));
+      };
+      assert.deepEqual(rows(here), rows(there));
+    });
+    await written.page.close();
+  }
 } finally {
   await browser.close();
   rmSync(scratch, { recursive: true, force: true });

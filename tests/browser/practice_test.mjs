@@ -38,6 +38,14 @@ const cases = {
   minRoot: { tree: "((3,12,8),(2,4,6),(14,5,2))", options: ["--root=min"] },
   emptyGroups: { tree: "((3,()),(4,(()),5),(),(2,-1))" },
   folded: { tree: "((8,9),(3,(1,2),(4,(5,6))),(7,10))", options: ["--html=1"] },
+  // Under another order the quiz asks for what that search finds: other
+  // cuts, labels and windows, at the positions as written.
+  orderBest: { tree: "((((5,6),(7,4,5)),((3))),(((6),(6,9)),((7))),(((5)),((9,8),(6))))",
+               options: ["--names", "--order=best"] },
+  orderShuffle: { tree: "((8,9),(3,(1,2),(4,(5,6))),(7,10))",
+                  options: ["--order=shuffle", "--seed=3"] },
+  orderWorstFolded: { tree: "((3,12,8),(2,4,6),(14,5,2),(7,(1,9),3))",
+                      options: ["--html=1", "--order=worst"] },
 };
 
 const scratch = mkdtempSync(join(tmpdir(), "tarvok-practice-"));
@@ -64,7 +72,8 @@ try {
     const run = (args) => execFileSync(binary, [...args, treeFile]).toString();
     const pageFile = join(scratch, name + ".html");
     writeFileSync(pageFile, run([depthOption ?? "--html", "--practice", ...other]));
-    const root = other.filter((o) => o.startsWith("--root"));
+    // The options of the search, which the oracle runs with too.
+    const root = other.filter((o) => /^--(root|order|seed)=/.test(o));
     const events = run([depth >= 0 ? "--trace=" + depth : "--trace", "--json", ...root])
         .trimEnd().split("\n").map((l) => JSON.parse(l));
     const pruned = JSON.parse(run(["--json", ...root])).alpha_beta.pruned

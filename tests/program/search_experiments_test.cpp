@@ -318,9 +318,6 @@ TEST_F(searchExperiments, UsageErrorsSayWhatGoesWithWhat) {
        "--search shows alpha-beta's search: not with --algorithm=minimax"},
       {__LINE__, {"--html", "--practice", "--algorithm=pvs"},
        "--practice shows alpha-beta's search: not with --algorithm=pvs"},
-      {__LINE__, {"--html", "--order=best"},
-       "--html draws the search with the children as written: not with "
-       "--order=best"},
       {__LINE__, {"--json", "--guess=4"}, "--guess goes with --algorithm=mtdf"},
       {__LINE__, {"--algorithm=sss", "--guess=4"},
        "--guess goes with --algorithm=mtdf"},
@@ -349,8 +346,6 @@ TEST_F(searchExperiments, UsageErrorsSayWhatGoesWithWhat) {
       {__LINE__, {"--order=best", "--seed=3"},
        "--depth, --fanout, --values, --distinct and --min-pruned go with "
        "--generate, and --seed with --generate or --order=shuffle"},
-      {__LINE__, {"--trace", "--names", "--order=worst"},
-       "--names names positions in written order: not with --order=worst"},
       {__LINE__, {"--generate=2", "--order=best"},
        "--generate writes trees and searches none: not with --algorithm or "
        "--order"},
@@ -372,6 +367,19 @@ TEST_F(searchExperiments, UsageErrorsSayWhatGoesWithWhat) {
   }
   const binaryRun value = run({"--algorithm=sss", "--order=worst", "tree.txt"});
   EXPECT_EQ("3\n", value.out);
+  // Every output takes any order: names and the page name and draw the
+  // positions as written (order_names_test.cpp).
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--html", "--order=best"},
+        {"--html", "--practice", "--order=worst"},
+        {"--trace", "--names", "--order=worst"},
+        {"--html", "--names", "--order=shuffle", "--seed=2"}}) {
+    std::vector<std::string> withFile = args;
+    withFile.push_back("tree.txt");
+    const binaryRun done = run(withFile);
+    EXPECT_EQ(0, done.status) << args[0] << " " << args.back();
+    EXPECT_EQ("", done.err);
+  }
 }
 
 }  // namespace

@@ -493,9 +493,6 @@ def test_the_search_keywords_refuse_what_the_program_refuses():
         (lambda: pvs.dot(), "dot shows alpha-beta's search"),
         (lambda: pvs.html(), "html shows alpha-beta's search"),
         (lambda: pvs.html(practice=True), "practice shows alpha-beta's search"),
-        (lambda: best.html(), "html draws the search with the children as written"),
-        (lambda: best.explain(names=True), "names names positions in written order"),
-        (lambda: best.trace(names=True), "names names positions in written order"),
         (lambda: tarvok.read(EXAMPLE, guess=3), "guess goes with algorithm='mtdf'"),
         (lambda: tarvok.read(EXAMPLE, algorithm="sss", guess=3), "guess goes with"),
         (lambda: tarvok.read(EXAMPLE, seed=3), "seed goes with order='shuffle'"),
@@ -507,7 +504,36 @@ def test_the_search_keywords_refuse_what_the_program_refuses():
             call()
     with pytest.raises(TypeError):
         tarvok.read(EXAMPLE, algorithm="mtdf", guess=1.5)
-    # The best order draws fine where the page is not asked for, and a
-    # notebook shows repr() for what the page cannot draw.
+    # The best order draws fine, and a notebook shows repr() for what the
+    # page cannot draw.
     assert best.tree() == run_program(["--tree", "--order=best", "-"], EXAMPLE)[1]
-    assert pvs._repr_html_() is None and best._repr_html_() is None
+    assert pvs._repr_html_() is None
+
+
+def test_names_and_the_page_under_an_order_are_the_programs_and_as_written():
+    written = tarvok.read(EXAMPLE)
+    for keywords, args in [({"order": "best"}, ["--order=best"]),
+                           ({"order": "worst"}, ["--order=worst"]),
+                           ({"order": "shuffle", "seed": 4}, ["--order=shuffle", "--seed=4"])]:
+        t = tarvok.read(EXAMPLE, **keywords)
+        assert t.analysis(names=True)["names"] == written.analysis(names=True)["names"]
+        assert t.explain(names=True) == run_program(["--explain", "--names", *args, "-"], EXAMPLE)[1]
+        events = t.trace(names=True)
+        lines = run_program(["--trace", "--json", "--names", *args, "-"], EXAMPLE)[1]
+        assert events == [json.loads(line) for line in lines.splitlines()]
+        # Each event names its position as the tree is written.
+        names = written.analysis(names=True)["names"]
+        assert all(e["name"] == names[".".join(map(str, e["path"]))] for e in events)
+        page = t.html(names=True)
+        assert page == run_program(["--html", "--names", *args, "-"], EXAMPLE)[1]
+        assert t.html(practice=True) == run_program(["--html", "--practice", *args, "-"],
+                                                    EXAMPLE)[1]
+        assert '"order": "' + keywords["order"] + '"' in page
+        assert "srcdoc=" in t._repr_html_()
+    # Another algorithm meets positions again: still named as written.
+    mtdf = tarvok.read(EXAMPLE, algorithm="mtdf", order="best")
+    lines = run_program(["--trace", "--json", "--names", "--algorithm=mtdf", "--order=best", "-"],
+                        EXAMPLE)[1]
+    assert mtdf.trace(names=True) == [json.loads(line) for line in lines.splitlines()]
+    assert all("name" not in e for e in mtdf.trace(names=True) if e["event"] == "pass")
+    assert [e["name"] for e in mtdf.trace(names=True) if e.get("path") == []][:3] == ["A"] * 3

@@ -407,14 +407,10 @@ inline commandLine expected(const std::vector<std::string>& args) {
     }
   }
   if (want.practice && o != out::html) return error();
-  // Another algorithm or order is searched and counted; what draws
-  // alpha-beta's own search, as written, takes neither.
+  // Another algorithm is searched and counted; what draws alpha-beta's
+  // own search takes no other. Every output takes any order.
   if (want.generate && algorithmGiven) return error();
   if (guessGiven && want.algorithm != searchAlgorithm::mtdf) return error();
-  if (want.order != moveOrder::asWritten &&
-      (o == out::html || want.practice || want.names)) {
-    return error();
-  }
   if (want.algorithm != searchAlgorithm::alphabeta &&
       (want.practice || want.search || o == out::html || o == out::tree ||
        o == out::dot)) {

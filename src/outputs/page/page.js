@@ -11,6 +11,10 @@
   const top = 2147483647;
   const kinds = ["max", "min", "leaf", "folded"];
   const bounds = ["exact", "upper", "lower"];
+  // Under --order the search takes the children in another order: each
+  // drawn position's entry ends with its move as written, and a cut lists
+  // the moves it skips, in the order the search would have taken them.
+  const ordered = typeof data.order === "string";
 
   // --- The positions and the events, from the data's log. --------------
   const parent = [], kind = [], given = [], onLine = [], names = [];
@@ -26,23 +30,27 @@
     kind.push(entry[2] & 3);
     onLine.push((entry[2] & 4) !== 0);
     given.push(entry[3]);
-    names.push(entry.length > 4 ? entry[4] : "");
+    // A name is a string; in another order a number, the move, may follow.
+    names.push(typeof entry[4] === "string" ? entry[4] : "");
     kids.push([]);
     depth.push(p < 0 ? 0 : depth[p] + 1);
     if (p >= 0 && (entry[2] & 3) !== 3) {
       kids[p].push(id);
-      move.push(kids[p].length);
+      move.push(ordered ? entry[entry.length - 1] : kids[p].length);
     } else {
       move.push(0);
     }
   }
+  // Each child in its written place, whatever order the search met it in.
+  if (ordered) for (const k of kids) k.sort((a, b) => move[a] - move[b]);
   const count = parent.length;
   const steps = events.length;
   // The last id of each subtree: a subtree's ids run on from its root's.
   const last = new Int32Array(count);
   for (let i = count - 1; i >= 0; --i) {
-    const k = kids[i];
-    last[i] = Math.max(i, k.length ? last[k[k.length - 1]] : i);
+    let end = i;
+    for (const c of kids[i]) end = Math.max(end, last[c]);
+    last[i] = end;
     if (kind[i] === 3) last[parent[i]] = Math.max(last[parent[i]], i);
   }
   const boxOf = new Int32Array(count).fill(-1);
@@ -65,6 +73,17 @@
     text = before + (before && moves.length ? "." : "") + moves.join(".");
     pathCache.set(id, text);
     return text;
+  }
+  // The moves cut event `e` skips, in the order the search would have
+  // taken them, and whether it skips move `m`.
+  function skippedMoves(e) {
+    if (ordered) return e[5];
+    const moves = [];
+    for (let m = e[5]; m <= e[6]; ++m) moves.push(m);
+    return moves;
+  }
+  function skips(e, m) {
+    return ordered ? e[5].includes(m) : m >= e[5] && m <= e[6];
   }
   // The name of the position numbered `n` in breadth-first order: A, ...,
   // Z, AA, ... (names.h).
@@ -102,10 +121,11 @@
     if (e[0] === 1) {
       const own = depth[id] ? path(id) + "." : "";
       const skipped = [];
-      for (let m = e[5]; m <= e[6]; ++m) {
-        skipped.push(own + m + (e.length > 7 ? " " + letters(e[7] + m - e[5])
-                                              : ""));
-      }
+      skippedMoves(e).forEach((m, j) => {
+        const name = e.length <= 7 ? "" : ordered ? letters(e[7][j])
+                                                  : letters(e[7] + m - e[5]);
+        skipped.push(own + m + (name ? " " + name : ""));
+      });
       return start("cut ", id) + ": " + e[2] + " " +
              (kind[id] === 0 ? (strictCut ? "> beta " : "\u2265 beta ") + end(e[4])
                              : (strictCut ? "< alpha " : "\u2264 alpha ") + end(e[3])) +
@@ -426,7 +446,7 @@
       alpha[id] = e[3];
       beta[id] = e[4];
       for (const c of kids[id]) {
-        if (move[c] >= e[5] && move[c] <= e[6]) state.fill(3, c, last[c] + 1);
+        if (skips(e, move[c])) state.fill(3, c, last[c] + 1);
       }
     } else {
       state[id] = 2;
@@ -995,7 +1015,7 @@
       enterStep[id] = s;
       expectWindow[id] = [e[2], e[3]];
     } else if (e[0] === 1) {
-      for (const c of kids[id]) if (move[c] >= e[5] && move[c] <= e[6]) cutStep[c] = s;
+      for (const c of kids[id]) if (skips(e, move[c])) cutStep[c] = s;
     } else {
       leaveStep[id] = s;
       expectLabel[id] = labelText(e[2], e[3]);
