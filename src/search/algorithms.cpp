@@ -242,8 +242,10 @@ class engine {
 
   frame& opened(const searchStep& step, std::uint64_t key, std::int64_t alpha,
                 std::int64_t beta) {
-    frames_.emplace_back();
-    frame& at = frames_.back();
+    // The frames above the open ones are kept as they were left: a frame
+    // is set here, field by field, not made afresh.
+    if (open_ == frames_.size()) frames_.resize(2 * frames_.size() + 8);
+    frame& at = frames_[open_++];
     at.step = step;
     at.orderAt = orders_.size();
     at.lineIndex = step.children;
@@ -400,6 +402,7 @@ class engine {
   bool ordered_;
   // The open positions, the root's first; kept from one walk to the next.
   std::vector<frame> frames_;
+  std::size_t open_ = 0;  // how many of frames_ are open
   // The children's order of every open position, one after another.
   std::vector<std::uint32_t> orders_;
   positionMemory memory_;
@@ -408,7 +411,7 @@ class engine {
 template <walkRules algorithm>
 std::int64_t engine::walk(const searchStep& step, std::int64_t alpha,
                           std::int64_t beta, std::uint64_t key, bool first) {
-  frames_.clear();
+  open_ = 0;
   std::int64_t value = 0;
   if (!begin<algorithm>(visit{step, alpha, beta, key, false, first}, value)) {
     return value;
@@ -417,14 +420,13 @@ std::int64_t engine::walk(const searchStep& step, std::int64_t alpha,
   for (;;) {
     // A visit may open a frame, which may move the others: each turn
     // takes the deepest afresh.
-    if (next<algorithm>(frames_.back(), v)) {
-      if (!begin<algorithm>(v, value)) found<algorithm>(frames_.back(), value);
+    if (next<algorithm>(frames_[open_ - 1], v)) {
+      if (!begin<algorithm>(v, value)) found<algorithm>(frames_[open_ - 1], value);
       continue;
     }
-    value = finish<algorithm>(frames_.back());
-    frames_.pop_back();
-    if (frames_.empty()) return value;
-    found<algorithm>(frames_.back(), value);
+    value = finish<algorithm>(frames_[open_ - 1]);
+    if (--open_ == 0) return value;
+    found<algorithm>(frames_[open_ - 1], value);
   }
 }
 
