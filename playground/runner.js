@@ -3,11 +3,58 @@
 // (without the program's name) and `input` as its standard input and as
 // tarvok_data.txt in its directory, which -f reads; resolves to
 // {status, stdout, stderr}. Each run is an instance of its own: the
-// program starts afresh, as from a shell. Also a CommonJS module for node,
-// where the tests run the same build: makeTarvok(tarvokModule).
+// program starts afresh, as from a shell; the WebAssembly is compiled once,
+// on the first run, and each later run instantiates what it compiled. Also
+// a CommonJS module for node, where the tests run the same build:
+// makeTarvok(tarvokModule).
 "use strict";
 (function (root) {
   function makeTarvok(factory) {
+    // The compiled WebAssembly, once a run has compiled it.
+    let compiled = null;
+    // The options that have a run instantiate it (see createWasm in
+    // tarvok.js: the runtime takes the instance and goes on).
+    // `fail` is called with the reason when that fails (memory refused),
+    // and the compiled module is let go.
+    function instantiating(fail) {
+      const module = compiled;
+      return {
+        instantiateWasm: (imports, receive) => {
+          WebAssembly.instantiate(module, imports).then(
+            (instance) => receive(instance, module),
+            (reason) => {
+              compiled = null;
+              fail(reason);
+            });
+          return {};
+        },
+      };
+    }
+    // The first run compiles as the runtime does, later and on its own
+    // (from its inlined bytes, with WebAssembly.instantiate); until that
+    // run has started, the modules compiled are noted, and the one whose
+    // instance the runtime took (its exports are the instance's asm) is
+    // kept.
+    async function keepingCompiled(start) {
+      const instantiate = WebAssembly.instantiate;
+      const made = [];
+      WebAssembly.instantiate = function (source, imports) {
+        const result = instantiate.call(WebAssembly, source, imports);
+        if (source instanceof WebAssembly.Module) return result;
+        return result.then((r) => {
+          if (r && r.module && r.instance) made.push(r);
+          return r;
+        });
+      };
+      try {
+        const instance = await start();
+        const taken = made.find((r) => r.instance.exports === instance.asm);
+        if (taken) compiled = taken.module;
+        return instance;
+      } finally {
+        WebAssembly.instantiate = instantiate;
+      }
+    }
     const encoder = new TextEncoder();
     const decoder = new TextDecoder("utf-8");
     // Bytes gathered, one or a run at a time, in a buffer that doubles.
@@ -56,7 +103,7 @@
       if (fetching) root.fetch = undefined;
       let starting;
       try {
-        starting = factory({
+        const options = {
         noInitialRun: true,
         // The runtime's own reports of a failure go to standard error,
         // as the program's would, not to a console.
@@ -97,7 +144,17 @@
           }
           module.FS.writeFile("tarvok_data.txt", stdin);
         }],
-        });
+        };
+        if (compiled) {
+          // The runtime waits for the instance it is given: a failure to
+          // make one ends the run as the runtime's own would.
+          let fail;
+          const failed = new Promise((resolve, reject) => { fail = reject; });
+          starting = Promise.race(
+            [factory(Object.assign(options, instantiating(fail))), failed]);
+        } else {
+          starting = keepingCompiled(() => factory(options));
+        }
       } finally {
         if (fetching) Object.defineProperty(root, "fetch", fetching);
       }

@@ -1,7 +1,7 @@
 // The search algorithms and their figures: runAlgorithm, declared in
-// algorithms.h. One recursive engine holds what every algorithm shares, the
-// order of the children, the counts and the observer; each algorithm is one
-// member function of it.
+// algorithms.h. One engine holds what every algorithm shares, the walk
+// without recursion, the order of the children, the counts and the
+// observer; each algorithm is the four steps of a visit under its rules.
 #include "search/algorithms.h"
 
 #include <algorithm>
@@ -157,6 +157,15 @@ class positionMemory {
   std::size_t count_ = 0;
 };
 
+// The algorithms, each the rules of one step of the walk below.
+enum class walkRules : unsigned char { minimax, alphaBeta, principal, remembering };
+
+// Every search here is one walk over the tree without recursion: a stack
+// of frames, one a position with children that the walk has opened and
+// not yet left, grown as it goes deeper and kept from one walk (one MTD
+// pass) to the next. What a recursive search would keep in a call's locals
+// a frame keeps; what it would pass a call is a visit (below). So a tree
+// nested maxDepth deep needs no more of the thread's stack than a leaf.
 class engine {
  public:
   engine(const algorithmRules& rules, searchObserver* observer,
@@ -168,33 +177,89 @@ class engine {
                 rules.rules.cut == cutRule::strict),
         ordered_(rules.rules.order != moveOrder::asWritten) {}
 
-  std::int64_t minimax(const searchStep& step, std::uint64_t key);
-  std::int64_t alphaBeta(const searchStep& step, std::int64_t alpha,
-                         std::int64_t beta, std::uint64_t key);
-  // `first`: the position has not been visited before.
-  std::int64_t principal(const searchStep& step, std::int64_t alpha,
-                         std::int64_t beta, std::uint64_t key, bool research,
-                         bool first);
-  std::int64_t remembering(const searchStep& step, std::int64_t alpha,
-                           std::int64_t beta, std::uint64_t key, bool first);
+  // Searches the position of `step` with the window (alpha, beta) by the
+  // rules of `algorithm` and returns its value. `first`: the position has
+  // not been visited before (pvs, mtdf and sss count distinct positions).
+  template <walkRules algorithm>
+  std::int64_t walk(const searchStep& step, std::int64_t alpha,
+                    std::int64_t beta, std::uint64_t key, bool first);
 
   positionMemory& memory() { return memory_; }
   searchObserver* observer() { return observer_; }
 
  private:
-  // A position with children, open: where its children's order starts, and
-  // what its children's steps need.
-  struct open {
-    const searchStep& step;
+  // A visit asked for: a position, the window it is searched with, its
+  // shuffle key, whether it is a PVS re-search and whether it is its first
+  // visit.
+  struct visit {
+    searchStep step;
+    std::int64_t alpha;
+    std::int64_t beta;
+    std::uint64_t key;
+    bool research;
+    bool first;
+  };
+
+  // A position with children, open: where its children's order starts,
+  // what its children's steps need, and the state of its search.
+  struct frame {
+    searchStep step;
     std::size_t orderAt;
     std::size_t lineIndex;
     std::uint64_t key;
+    // The window it was entered with, and the one it has narrowed to.
+    std::int64_t entryAlpha;
+    std::int64_t entryBeta;
+    std::int64_t alpha;
+    std::int64_t beta;
+    std::int64_t value;
+    std::size_t taken;    // children taken so far
+    std::size_t reached;  // children a search of it took before (pvs, MTD)
     bool maximizing;
+    bool first;     // entered for the first time (MTD's single child)
+    bool done;      // stopped with children left
+    bool probed;    // PVS: the child just taken came back from its probe
+    // PVS: the child just taken must be searched again, from this value.
+    bool researching;
+    std::int64_t probe;
   };
 
-  [[gnu::noinline]] open opened(const searchStep& step, std::uint64_t key) {
-    open at{step, orders_.size(), step.children, key,
-            maximizes(step.position->getLevel(), rules_.root)};
+  // The first half of a visit: counts it, tells the observer and, when the
+  // position's value is known without its children (a leaf, or a bound in
+  // MTD's memory), sets `value` and returns false; else opens a frame for
+  // it on the stack and returns true.
+  template <walkRules algorithm>
+  bool begin(const visit& v, std::int64_t& value);
+  // The next child `at` takes, as a visit; false when it takes no more.
+  template <walkRules algorithm>
+  bool next(frame& at, visit& v);
+  // Folds the value of the child `at` took last.
+  template <walkRules algorithm>
+  void found(frame& at, std::int64_t value);
+  // The second half of a visit: the position's value, after its children.
+  template <walkRules algorithm>
+  std::int64_t finish(frame& at);
+
+  frame& opened(const searchStep& step, std::uint64_t key, std::int64_t alpha,
+                std::int64_t beta) {
+    // The frames above the open ones are kept as they were left: a frame
+    // is set here, field by field, not made afresh.
+    if (open_ == frames_.size()) frames_.resize(2 * frames_.size() + 8);
+    frame& at = frames_[open_++];
+    at.step = step;
+    at.orderAt = orders_.size();
+    at.lineIndex = step.children;
+    at.key = key;
+    at.entryAlpha = at.alpha = alpha;
+    at.entryBeta = at.beta = beta;
+    at.taken = 0;
+    at.reached = 0;
+    at.maximizing = maximizes(step.position->getLevel(), rules_.root);
+    at.first = false;
+    at.done = false;
+    at.probed = false;
+    at.researching = false;
+    at.probe = 0;
     if (ordered_) {
       orderChildren(*step.position, at.maximizing, rules_.order, key,
                     orders_);
@@ -210,10 +275,10 @@ class engine {
     return at;
   }
 
-  void closed(const open& at) { orders_.resize(at.orderAt); }
+  void closed(const frame& at) { orders_.resize(at.orderAt); }
 
   // The step of the child the search takes `index`th at `at`.
-  searchStep child(const open& at, std::size_t index) const {
+  searchStep child(const frame& at, std::size_t index) const {
     const std::size_t written =
         ordered_ ? orders_[at.orderAt + index] : index;
     searchStep step;
@@ -226,15 +291,23 @@ class engine {
     return step;
   }
 
-  std::uint64_t childKey(const open& at, const searchStep& step) const {
+  std::uint64_t childKey(const frame& at, const searchStep& step) const {
     return ordered_ ? childOrderKey(at.key, step.move - 1) : 0;
   }
 
+  // The visit of the child the search takes next at `at`, with a window.
+  visit childVisit(frame& at, std::int64_t alpha, std::int64_t beta,
+                   bool research, bool first) {
+    visit v{child(at, at.taken), alpha, beta, 0, research, first};
+    v.key = childKey(at, v.step);
+    return v;
+  }
+
   // Counts the visit of a step and tells the observer. This and the other
-  // helpers that tell the observer stay out of line: the searches recurse
-  // a level a frame, and a run's stack holds 256 bytes a level (threads.h).
-  [[gnu::noinline]] void entered(const searchStep& step, std::int64_t alpha, std::int64_t beta,
-               bool research = false) {
+  // helpers that tell the observer stay out of line, off the walk's own
+  // loop.
+  [[gnu::noinline]] void entered(const searchStep& step, std::int64_t alpha,
+                                 std::int64_t beta, bool research = false) {
     ++figures_.visited;
     ++figures_.depths[static_cast<std::size_t>(step.depth)].visited;
     if (observer_ != nullptr) {
@@ -276,8 +349,9 @@ class engine {
   }
 
   // A stop at `at` after its `taken` first children with some left.
-  [[gnu::noinline]] void stopped(const open& at, std::size_t taken, std::int64_t value,
-               std::int64_t alpha, std::int64_t beta) {
+  [[gnu::noinline]] void stopped(const frame& at, std::size_t taken,
+                                 std::int64_t value, std::int64_t alpha,
+                                 std::int64_t beta) {
     if (taken == at.step.children) return;
     ++figures_.cuts;
     ++figures_.depths[static_cast<std::size_t>(at.step.depth)].cuts;
@@ -292,6 +366,21 @@ class engine {
     observer_->cut(at.step, made);
     for (std::size_t i = taken; i < at.step.children; ++i) {
       observer_->skip(child(at, i));
+    }
+  }
+
+  // Folds a child's value into `at`'s value, and stops `at` or narrows its
+  // window, as alpha-beta does.
+  void folded(frame& at, std::int64_t found) {
+    at.value = at.maximizing ? std::max(at.value, found)
+                             : std::min(at.value, found);
+    if (stops(at.maximizing, at.value, at.alpha, at.beta)) {
+      stopped(at, at.taken, at.value, at.alpha, at.beta);
+      at.done = true;
+    } else if (at.maximizing) {
+      at.alpha = std::max(at.alpha, at.value);
+    } else {
+      at.beta = std::min(at.beta, at.value);
     }
   }
 
@@ -311,190 +400,267 @@ class engine {
   algorithmFigures& figures_;
   bool strict_;
   bool ordered_;
+  // The open positions, the root's first; kept from one walk to the next.
+  std::vector<frame> frames_;
+  std::size_t open_ = 0;  // how many of frames_ are open
   // The children's order of every open position, one after another.
   std::vector<std::uint32_t> orders_;
   positionMemory memory_;
 };
 
-std::int64_t engine::minimax(const searchStep& step, std::uint64_t key) {
-  entered(step, INT_MIN, INT_MAX);
-  if (step.children == 0) {
-    ++figures_.leavesVisited;
-    return left(step, step.position->getValue(), INT_MIN, INT_MAX);
+template <walkRules algorithm>
+std::int64_t engine::walk(const searchStep& step, std::int64_t alpha,
+                          std::int64_t beta, std::uint64_t key, bool first) {
+  open_ = 0;
+  std::int64_t value = 0;
+  if (!begin<algorithm>(visit{step, alpha, beta, key, false, first}, value)) {
+    return value;
   }
-  const open at = opened(step, key);
-  std::int64_t value = at.maximizing ? belowEvery : aboveEvery;
-  for (std::size_t i = 0; i < step.children; ++i) {
-    const searchStep next = child(at, i);
-    const std::int64_t found = minimax(next, childKey(at, next));
-    value = at.maximizing ? std::max(value, found) : std::min(value, found);
+  visit v;
+  for (;;) {
+    // A visit may open a frame, which may move the others: each turn
+    // takes the deepest afresh.
+    if (next<algorithm>(frames_[open_ - 1], v)) {
+      if (!begin<algorithm>(v, value)) found<algorithm>(frames_[open_ - 1], value);
+      continue;
+    }
+    value = finish<algorithm>(frames_[open_ - 1]);
+    if (--open_ == 0) return value;
+    found<algorithm>(frames_[open_ - 1], value);
   }
-  closed(at);
-  return left(step, value, INT_MIN, INT_MAX);
 }
 
-std::int64_t engine::alphaBeta(const searchStep& step, std::int64_t alpha,
-                               std::int64_t beta, std::uint64_t key) {
-  entered(step, alpha, beta);
-  if (step.children == 0) {
+// minimax: every child of every position, with the whole window.
+
+template <>
+bool engine::begin<walkRules::minimax>(const visit& v, std::int64_t& value) {
+  entered(v.step, INT_MIN, INT_MAX);
+  if (v.step.children == 0) {
     ++figures_.leavesVisited;
-    return left(step, step.position->getValue(), alpha, beta);
+    value = left(v.step, v.step.position->getValue(), INT_MIN, INT_MAX);
+    return false;
   }
-  const open at = opened(step, key);
-  const std::int64_t entryAlpha = alpha;
-  const std::int64_t entryBeta = beta;
-  // searchTree's start: the level's start value.
-  std::int64_t value = at.maximizing ? INT_MIN : INT_MAX;
-  std::size_t taken = 0;
-  while (taken < step.children) {
-    const searchStep next = child(at, taken++);
-    const std::int64_t found = alphaBeta(next, alpha, beta, childKey(at, next));
-    value = at.maximizing ? std::max(value, found) : std::min(value, found);
-    if (stops(at.maximizing, value, alpha, beta)) {
-      stopped(at, taken, value, alpha, beta);
-      break;
-    }
-    if (at.maximizing) {
-      alpha = std::max(alpha, value);
-    } else {
-      beta = std::min(beta, value);
-    }
-  }
-  closed(at);
-  return left(step, value, entryAlpha, entryBeta, alpha, beta);
+  frame& at = opened(v.step, v.key, INT_MIN, INT_MAX);
+  at.value = at.maximizing ? belowEvery : aboveEvery;
+  return true;
 }
 
-std::int64_t engine::principal(const searchStep& step, std::int64_t alpha,
-                               std::int64_t beta, std::uint64_t key,
-                               bool research, bool first) {
-  entered(step, alpha, beta, research);
-  if (first) {
+template <>
+bool engine::next<walkRules::minimax>(frame& at, visit& v) {
+  if (at.taken == at.step.children) return false;
+  v = childVisit(at, INT_MIN, INT_MAX, false, false);
+  ++at.taken;
+  return true;
+}
+
+template <>
+void engine::found<walkRules::minimax>(frame& at, std::int64_t value) {
+  at.value = at.maximizing ? std::max(at.value, value)
+                           : std::min(at.value, value);
+}
+
+template <>
+std::int64_t engine::finish<walkRules::minimax>(frame& at) {
+  closed(at);
+  return left(at.step, at.value, INT_MIN, INT_MAX);
+}
+
+// alphabeta: searchTree's rules, from the level's start value.
+
+template <>
+bool engine::begin<walkRules::alphaBeta>(const visit& v, std::int64_t& value) {
+  entered(v.step, v.alpha, v.beta);
+  if (v.step.children == 0) {
+    ++figures_.leavesVisited;
+    value = left(v.step, v.step.position->getValue(), v.alpha, v.beta);
+    return false;
+  }
+  frame& at = opened(v.step, v.key, v.alpha, v.beta);
+  at.value = at.maximizing ? INT_MIN : INT_MAX;
+  return true;
+}
+
+template <>
+bool engine::next<walkRules::alphaBeta>(frame& at, visit& v) {
+  if (at.done || at.taken == at.step.children) return false;
+  v = childVisit(at, at.alpha, at.beta, false, false);
+  ++at.taken;
+  return true;
+}
+
+template <>
+void engine::found<walkRules::alphaBeta>(frame& at, std::int64_t value) {
+  folded(at, value);
+}
+
+template <>
+std::int64_t engine::finish<walkRules::alphaBeta>(frame& at) {
+  closed(at);
+  return left(at.step, at.value, at.entryAlpha, at.entryBeta, at.alpha,
+              at.beta);
+}
+
+// pvs: the first child with the window, each later one with a null window
+// first, and again when the probe's value falls inside the window.
+
+template <>
+bool engine::begin<walkRules::principal>(const visit& v, std::int64_t& value) {
+  entered(v.step, v.alpha, v.beta, v.research);
+  if (v.first) {
     ++figures_.distinctVisited;
-    if (step.children == 0) ++figures_.distinctLeavesVisited;
+    if (v.step.children == 0) ++figures_.distinctLeavesVisited;
   }
-  if (step.children == 0) {
+  if (v.step.children == 0) {
     ++figures_.leavesVisited;
-    return left(step, step.position->getValue(), alpha, beta);
+    value = left(v.step, v.step.position->getValue(), v.alpha, v.beta);
+    return false;
   }
   // A position with one child needs no slot: its child was met before
   // exactly when it was.
-  const bool single = step.children == 1;
   bool added = false;
   const std::size_t reached =
-      single ? (first ? 0 : 1) : memory_.at(step.position, added).reached;
-  const open at = opened(step, key);
-  const std::int64_t entryAlpha = alpha;
-  const std::int64_t entryBeta = beta;
-  std::int64_t value = at.maximizing ? belowEvery : aboveEvery;
-  std::size_t taken = 0;
-  while (taken < step.children) {
-    const searchStep next = child(at, taken++);
-    const std::uint64_t nextKey = childKey(at, next);
-    std::int64_t found;
-    const bool fresh = taken > reached;
-    if (taken == 1) {
-      found = principal(next, alpha, beta, nextKey, false, fresh);
-    } else if (at.maximizing) {
-      found = principal(next, alpha, alpha + 1, nextKey, false, fresh);
-      if (found > alpha && found < beta && next.children != 0) {
-        ++figures_.researches;
-        found = principal(next, found, beta, nextKey, true, false);
-      }
-    } else {
-      found = principal(next, beta - 1, beta, nextKey, false, fresh);
-      if (found > alpha && found < beta && next.children != 0) {
-        ++figures_.researches;
-        found = principal(next, alpha, found, nextKey, true, false);
-      }
-    }
-    value = at.maximizing ? std::max(value, found) : std::min(value, found);
-    if (stops(at.maximizing, value, alpha, beta)) {
-      stopped(at, taken, value, alpha, beta);
-      break;
-    }
-    if (at.maximizing) {
-      alpha = std::max(alpha, value);
-    } else {
-      beta = std::min(beta, value);
-    }
-  }
-  closed(at);
-  if (!single) {
-    positionMemory::slot& seen = memory_.at(step.position, added);
-    seen.reached = std::max(seen.reached, taken);
-  }
-  return left(step, value, entryAlpha, entryBeta, alpha, beta);
+      v.step.children == 1 ? (v.first ? 0 : 1)
+                           : memory_.at(v.step.position, added).reached;
+  frame& at = opened(v.step, v.key, v.alpha, v.beta);
+  at.reached = reached;
+  at.value = at.maximizing ? belowEvery : aboveEvery;
+  return true;
 }
 
-std::int64_t engine::remembering(const searchStep& step, std::int64_t alpha,
-                                 std::int64_t beta, std::uint64_t key,
-                                 bool first) {
-  entered(step, alpha, beta);
-  if (first) {
-    ++figures_.distinctVisited;
-    if (step.children == 0) ++figures_.distinctLeavesVisited;
+template <>
+bool engine::next<walkRules::principal>(frame& at, visit& v) {
+  if (at.researching) {
+    // The child taken last, again: taken counts it already.
+    at.researching = false;
+    ++figures_.researches;
+    --at.taken;
+    v = at.maximizing ? childVisit(at, at.probe, at.beta, true, false)
+                      : childVisit(at, at.alpha, at.probe, true, false);
+    ++at.taken;
+    return true;
   }
-  if (step.children == 0) {
+  if (at.done || at.taken == at.step.children) return false;
+  const bool fresh = at.taken + 1 > at.reached;
+  if (at.taken == 0) {
+    v = childVisit(at, at.alpha, at.beta, false, fresh);
+  } else {
+    v = at.maximizing ? childVisit(at, at.alpha, at.alpha + 1, false, fresh)
+                      : childVisit(at, at.beta - 1, at.beta, false, fresh);
+    at.probed = true;
+  }
+  ++at.taken;
+  return true;
+}
+
+template <>
+void engine::found<walkRules::principal>(frame& at, std::int64_t value) {
+  if (at.probed) {
+    at.probed = false;
+    if (value > at.alpha && value < at.beta &&
+        child(at, at.taken - 1).children != 0) {
+      at.researching = true;
+      at.probe = value;
+      return;
+    }
+  }
+  folded(at, value);
+}
+
+template <>
+std::int64_t engine::finish<walkRules::principal>(frame& at) {
+  closed(at);
+  if (at.step.children != 1) {
+    bool added = false;
+    positionMemory::slot& seen = memory_.at(at.step.position, added);
+    seen.reached = std::max(seen.reached, at.taken);
+  }
+  return left(at.step, at.value, at.entryAlpha, at.entryBeta, at.alpha,
+              at.beta);
+}
+
+// mtdf and sss: alpha-beta that remembers the bounds it proves.
+
+template <>
+bool engine::begin<walkRules::remembering>(const visit& v,
+                                           std::int64_t& value) {
+  entered(v.step, v.alpha, v.beta);
+  if (v.first) {
+    ++figures_.distinctVisited;
+    if (v.step.children == 0) ++figures_.distinctLeavesVisited;
+  }
+  if (v.step.children == 0) {
     // Its value is exact, evaluated on the first visit; a later one is
     // answered by the memory.
-    if (first) ++figures_.leavesVisited;
-    return left(step, step.position->getValue(), alpha, beta);
+    if (v.first) ++figures_.leavesVisited;
+    value = left(v.step, v.step.position->getValue(), v.alpha, v.beta);
+    return false;
   }
   // A position with one child is worth its child, whose slot, or whose
   // value as a leaf, answers for it: it takes no slot of its own.
-  const bool single = step.children == 1;
-  if (single) {
-    const open at = opened(step, key);
-    const searchStep next = child(at, 0);
-    const std::int64_t value =
-        remembering(next, alpha, beta, childKey(at, next), first);
-    closed(at);
-    return left(step, value, alpha, beta);
+  if (v.step.children == 1) {
+    frame& at = opened(v.step, v.key, v.alpha, v.beta);
+    at.first = v.first;
+    return true;
   }
   bool added = false;
-  const positionMemory::slot& known = memory_.at(step.position, added);
+  const positionMemory::slot& known = memory_.at(v.step.position, added);
   // A new slot's bounds are true of every position, but it has proved
   // nothing yet: it is searched.
-  if (!added && known.lower >= beta) {
-    return left(step, known.lower, alpha, beta);
+  if (!added && known.lower >= v.beta) {
+    value = left(v.step, known.lower, v.alpha, v.beta);
+    return false;
   }
-  if (!added && known.upper <= alpha) {
-    return left(step, known.upper, alpha, beta);
+  if (!added && known.upper <= v.alpha) {
+    value = left(v.step, known.upper, v.alpha, v.beta);
+    return false;
   }
   const std::size_t reached = known.reached;
-  const open at = opened(step, key);
-  std::int64_t value = at.maximizing ? belowEvery : aboveEvery;
-  std::int64_t low = alpha;
-  std::int64_t high = beta;
-  std::size_t taken = 0;
-  while (taken < step.children) {
-    const searchStep next = child(at, taken++);
-    const std::int64_t found =
-        remembering(next, low, high, childKey(at, next), taken > reached);
-    value = at.maximizing ? std::max(value, found) : std::min(value, found);
-    if (stops(at.maximizing, value, low, high)) {
-      stopped(at, taken, value, low, high);
-      break;
-    }
-    if (at.maximizing) {
-      low = std::max(low, value);
-    } else {
-      high = std::min(high, value);
-    }
+  frame& at = opened(v.step, v.key, v.alpha, v.beta);
+  at.reached = reached;
+  at.value = at.maximizing ? belowEvery : aboveEvery;
+  return true;
+}
+
+template <>
+bool engine::next<walkRules::remembering>(frame& at, visit& v) {
+  if (at.done || at.taken == at.step.children) return false;
+  // The single child of a position inherits its first visit.
+  const bool fresh =
+      at.step.children == 1 ? at.first : at.taken + 1 > at.reached;
+  v = childVisit(at, at.alpha, at.beta, false, fresh);
+  ++at.taken;
+  return true;
+}
+
+template <>
+void engine::found<walkRules::remembering>(frame& at, std::int64_t value) {
+  if (at.step.children == 1) {
+    at.value = value;
+    return;
   }
+  folded(at, value);
+}
+
+template <>
+std::int64_t engine::finish<walkRules::remembering>(frame& at) {
   closed(at);
+  if (at.step.children == 1) {
+    return left(at.step, at.value, at.entryAlpha, at.entryBeta);
+  }
   // The children have moved the memory: find the slot again.
-  positionMemory::slot& proved = memory_.at(step.position, added);
-  proved.reached = std::max(proved.reached, taken);
-  const int shown = static_cast<int>(value);  // a child's value or bound
-  if (value <= alpha) {
+  bool added = false;
+  positionMemory::slot& proved = memory_.at(at.step.position, added);
+  proved.reached = std::max(proved.reached, at.taken);
+  const int shown = static_cast<int>(at.value);  // a child's value or bound
+  if (at.value <= at.entryAlpha) {
     proved.upper = std::min(proved.upper, shown);
-  } else if (value >= beta) {
+  } else if (at.value >= at.entryBeta) {
     proved.lower = std::max(proved.lower, shown);
   } else {
     proved.lower = proved.upper = shown;
   }
-  return left(step, value, alpha, beta, low, high);
+  return left(at.step, at.value, at.entryAlpha, at.entryBeta, at.alpha,
+              at.beta);
 }
 
 }  // namespace
@@ -516,13 +682,16 @@ algorithmFigures runAlgorithm(node& root, const algorithmRules& rules,
   bool counted = true;  // each position is met at most once
   switch (rules.algorithm) {
     case searchAlgorithm::minimax:
-      value = search.minimax(step, key);
+      value = search.walk<walkRules::minimax>(step, INT_MIN, INT_MAX, key,
+                                            true);
       break;
     case searchAlgorithm::alphabeta:
-      value = search.alphaBeta(step, INT_MIN, INT_MAX, key);
+      value = search.walk<walkRules::alphaBeta>(step, INT_MIN, INT_MAX, key,
+                                              true);
       break;
     case searchAlgorithm::pvs:
-      value = search.principal(step, INT_MIN, INT_MAX, key, false, true);
+      value = search.walk<walkRules::principal>(step, INT_MIN, INT_MAX, key,
+                                              true);
       counted = false;
       break;
     case searchAlgorithm::mtdf:
@@ -541,8 +710,8 @@ algorithmFigures runAlgorithm(node& root, const algorithmRules& rules,
           observer->pass(figures.passes,
                          searchWindow{clamped(beta - 1), clamped(beta)});
         }
-        guess = search.remembering(step, beta - 1, beta, key,
-                                   figures.passes == 1);
+        guess = search.walk<walkRules::remembering>(step, beta - 1, beta, key,
+                                                    figures.passes == 1);
         if (guess < beta) {
           upper = guess;
         } else {

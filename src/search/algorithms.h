@@ -105,7 +105,9 @@ class searchObserver {
 //              the bounds of the root meet. Leaves are evaluated once.
 //   sss        mtdf from above every value, which evaluates the leaves of
 //              Stockman's SSS*.
-// Recurses one level a frame (the tree's own destruction does too); the
+// Walks without recursion, as searchTree does: a tree nested maxDepth deep
+// needs no more of the thread's stack than a small one, and the walk's
+// frames, one an open level, are on the heap. The
 // memory of pvs (how many children of each position it has taken) and of
 // mtdf and sss (that and the bounds) is 24 bytes a slot, at most two slots
 // for each position with two children or more visited; leaves, and

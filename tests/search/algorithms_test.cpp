@@ -207,6 +207,13 @@ TEST(runAlgorithm, CountsWorkedOutByHand) {
       {__LINE__, "(1,5)", searchAlgorithm::pvs, moveOrder::asWritten, 0,
        "5 visited 3/3 leaves 2/2 passes 1 researches 0 cuts 0/0 depths "
        "1/0 2/0"},
+      // Passes with beta 0, 2, 4 and 6. The memory answers for 1.2 in the
+      // second (3 or more), for 1.1 in the third (4 or more: a bound that
+      // meets beta is enough) and for 1 in the last (3 or less).
+      {__LINE__, "(((1,4),(3,2)),((5,2),(6,1)))", searchAlgorithm::mtdf,
+       moveOrder::asWritten, 0,
+       "5 visited 29/14 leaves 7/7 passes 4 researches 0 cuts 7/7 depths "
+       "4/2 6/1 9/4 10/0"},
       {__LINE__, "()", searchAlgorithm::sss, moveOrder::asWritten, 0,
        "-2147483648 visited 2/1 leaves 1/1 passes 2 researches 0 cuts 0/0 "
        "depths 2/0"},

@@ -37,12 +37,21 @@ export const optionSets = {
   json_trace: { args: ["--lenient", "--trace", "--json"], operand: "-" },
   html: { args: ["--lenient", "--html=3"], operand: "-" },
   html_names: { args: ["--lenient", "--html=2", "--names", "--root=min"], operand: "-" },
-  // The searches of --algorithm and --order's figures recurse a call a
-  // level, and a WebAssembly call is one of the JavaScript engine's, whose
-  // stack takes some 4,000 of them: deeper inputs are left out (and
-  // counted), and the runner says why such a run stops.
-  explain_mtdf_best: { args: ["--lenient", "--explain", "--algorithm=mtdf", "--guess=3", "--order=best"], operand: "-", deepest: 3000 },
-  json_pvs: { args: ["--lenient", "--json", "--algorithm=pvs"], operand: "-", deepest: 3000 },
+  explain_mtdf_best: { args: ["--lenient", "--explain", "--algorithm=mtdf", "--guess=3", "--order=best"], operand: "-" },
+  json_pvs: { args: ["--lenient", "--json", "--algorithm=pvs"], operand: "-" },
+  // The searches of --algorithm walk without recursion: on the inputs
+  // nested deeper than a JavaScript engine's stack would take a call a
+  // level (some 4,000), each algorithm under an order of its own.
+  deep_algorithms: {
+    variants: [
+      ["--lenient", "--json", "--algorithm=minimax", "--order=worst"],
+      ["--lenient", "--explain", "--algorithm=pvs", "--order=shuffle", "--seed=3"],
+      ["--lenient", "--trace", "--json", "--algorithm=mtdf", "--order=best", "--guess=-2"],
+      ["--lenient", "--explain", "--algorithm=sss", "--order=as-written"],
+    ],
+    operand: "-",
+    deeperThan: 3000,
+  },
   notation_shuffle: { args: ["--lenient", "--notation", "--order=shuffle", "--seed=5"], operand: "-" },
   lines: { args: ["--lines", "--jobs=4"], operand: "-" },
   lines_lenient_json: { args: ["--lines", "--lenient", "--json"], operand: "-" },
@@ -91,20 +100,23 @@ function nesting(bytes) {
   return deepest;
 }
 
-// The command line and standard input for one input file.
-function caseOf(bytes) {
-  if (set.args) {
-    if (set.deepest && nesting(bytes) > set.deepest) return null;
-    return { args: set.operand ? [...set.args, set.operand] : set.args, input: bytes };
+// The command lines and standard input for one input file: a list of
+// runs, empty when the file is left out.
+function casesOf(bytes) {
+  const withOperand = (args) => (set.operand ? [...args, set.operand] : args);
+  if (set.variants) {
+    if (nesting(bytes) <= set.deeperThan) return [];
+    return set.variants.map((args) => ({ args: withOperand(args), input: bytes }));
   }
+  if (set.args) return [{ args: withOperand(set.args), input: bytes }];
   // A cli corpus file: its lines are the arguments, after "--" none; the
   // tree read, where one is, is a small one.
   // An argument holding a NUL byte cannot be given to a program: such
   // a file is left out (and counted).
   const text = Buffer.from(bytes).toString("utf8");
-  if (text.includes("\0")) return null;
+  if (text.includes("\0")) return [];
   const args = text.split("\n").filter((a, i, all) => i < all.length - 1 || a !== "");
-  return { args, input: Buffer.from("((3,12,8),(2,4,6),(14,5,2))\n") };
+  return [{ args, input: Buffer.from("((3,12,8),(2,4,6),(14,5,2))\n") }];
 }
 
 // The native program in a directory of its own, holding the input as
@@ -143,9 +155,9 @@ function show(bytes) {
 
 // Three native runs at a time go on while the WebAssembly build runs the
 // same three (it holds the thread it runs on); each is compared and let go.
-const all = inputs().map((file) => ({ file, run: caseOf(readFileSync(join(source, file))) }));
-const cases = all.filter((c) => c.run).map((c) => ({ file: c.file, ...c.run }));
-const left = all.length - cases.length;
+const all = inputs().map((file) => ({ file, runs: casesOf(readFileSync(join(source, file))) }));
+const cases = all.flatMap((c) => c.runs.map((run) => ({ file: c.file, ...run })));
+const left = all.filter((c) => c.runs.length === 0).length;
 let runs = 0;
 const differences = [];
 function compare({ file, args }, a, b) {
@@ -175,7 +187,7 @@ try {
 } finally {
   rmSync(scratch, { recursive: true, force: true });
 }
-const why = set.deepest ? `nested deeper than ${set.deepest}` : "a NUL in an argument";
+const why = set.variants ? `nested ${set.deeperThan} deep or less` : "a NUL in an argument";
 console.log(`${setName}: ${runs} runs, ${differences.length} differences` +
             (left ? ` (${left} inputs left out: ${why})` : ""));
 for (const d of differences.slice(0, 20)) console.log(d);
