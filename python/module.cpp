@@ -832,9 +832,9 @@ program's outputs write.)doc");
           outputRequest r = t.request();
           r.form = outputFormat::jsonTrace;
           r.depth = depthOf(depth);
-          // Names under an order, asked by position, hold for every
+          // Names are asked by position here, so they hold for every
           // algorithm however often it meets a position.
-          r.labels.names = names && t.request().order != moveOrder::asWritten;
+          r.labels.names = names;
           const py::object loads = py::module_::import("json").attr("loads");
           py::list events;
           const std::string text = written(t, r);

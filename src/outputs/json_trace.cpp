@@ -152,7 +152,7 @@ void writeJsonTrace(node& root, std::ostream& out, int depth,
                     searchRules rules, std::string_view recordKeys,
                     bool names, const algorithmRules* algorithm) {
   std::optional<breadthFirstNumbers> numbers;
-  if (names) numbers.emplace(root, namesByPosition(rules));
+  if (names) numbers.emplace(root, namesByPosition(rules, algorithm));
   blockWriter writer(out);
   jsonTracer tracer(writer, depth, recordKeys, numbers ? &*numbers : nullptr);
   if (algorithm == nullptr ||

@@ -95,9 +95,13 @@ class breadthFirstNumbers {
 
 // Whether the outputs of a search under `rules` name its positions by
 // position (breadthFirstNumbers' byPosition): when it takes the children in
-// another order than as written.
-inline bool namesByPosition(const searchRules& rules) {
-  return rules.order != moveOrder::asWritten;
+// another order than as written, or when `algorithm`, another search than
+// alpha-beta's own, may meet a position again (a pass, a re-search).
+inline bool namesByPosition(const searchRules& rules,
+                            const algorithmRules* algorithm = nullptr) {
+  return rules.order != moveOrder::asWritten ||
+         (algorithm != nullptr &&
+          algorithm->algorithm != searchAlgorithm::alphabeta);
 }
 
 #endif  // TARVOK_OUTPUTS_NAMES_H_

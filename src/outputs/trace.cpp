@@ -165,7 +165,7 @@ void writeTrace(node& root, std::ostream& out, int depth, bool ascii,
                 bool names, searchRules rules,
                 const algorithmRules* algorithm) {
   std::optional<breadthFirstNumbers> numbers;
-  if (names) numbers.emplace(root, namesByPosition(rules));
+  if (names) numbers.emplace(root, namesByPosition(rules, algorithm));
   blockWriter writer(out);
   tracer lines(writer, depth, ascii, numbers ? &*numbers : nullptr);
   if (algorithm == nullptr ||

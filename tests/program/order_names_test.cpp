@@ -127,14 +127,18 @@ TEST_F(orderNames, JsonTraceEventsNameTheirPositionsAsWritten) {
 }
 
 // The other algorithms meet positions again, in later passes and
-// re-searches: under an order each meeting names the position as written.
+// re-searches: in every order, the written one too, each meeting names the
+// position as written (MTD's second pass once called the root "B").
 TEST_F(orderNames, OtherAlgorithmsTracesNameAsWrittenEveryTime) {
+  std::vector<std::vector<std::string>> everyOrder = orders;
+  everyOrder.push_back({});
+  everyOrder.push_back({"--order=as-written"});
   for (const char* tree : trees) {
     const auto names = writtenNames(tree);
     for (const char* algorithm :
          {"--algorithm=mtdf", "--algorithm=sss", "--algorithm=pvs",
           "--algorithm=minimax"}) {
-      for (const auto& order : orders) {
+      for (const auto& order : everyOrder) {
         SCOPED_TRACE(testing::Message()
                      << tree << " " << algorithm << " " << joined(order));
         for (const std::string& line :

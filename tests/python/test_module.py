@@ -530,10 +530,12 @@ def test_names_and_the_page_under_an_order_are_the_programs_and_as_written():
                                                     EXAMPLE)[1]
         assert '"order": "' + keywords["order"] + '"' in page
         assert "srcdoc=" in t._repr_html_()
-    # Another algorithm meets positions again: still named as written.
-    mtdf = tarvok.read(EXAMPLE, algorithm="mtdf", order="best")
-    lines = run_program(["--trace", "--json", "--names", "--algorithm=mtdf", "--order=best", "-"],
-                        EXAMPLE)[1]
-    assert mtdf.trace(names=True) == [json.loads(line) for line in lines.splitlines()]
-    assert all("name" not in e for e in mtdf.trace(names=True) if e["event"] == "pass")
-    assert [e["name"] for e in mtdf.trace(names=True) if e.get("path") == []][:3] == ["A"] * 3
+    # Another algorithm meets positions again: still named as written, in
+    # the written order too.
+    for order in (["--order=best"], []):
+        mtdf = tarvok.read(EXAMPLE, algorithm="mtdf", **({"order": "best"} if order else {}))
+        lines = run_program(["--trace", "--json", "--names", "--algorithm=mtdf", *order, "-"],
+                            EXAMPLE)[1]
+        assert mtdf.trace(names=True) == [json.loads(line) for line in lines.splitlines()]
+        assert all("name" not in e for e in mtdf.trace(names=True) if e["event"] == "pass")
+        assert [e["name"] for e in mtdf.trace(names=True) if e.get("path") == []][:3] == ["A"] * 3
